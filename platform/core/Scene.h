@@ -1,0 +1,55 @@
+// A scene owns its objects; the world holds the active scene and the persistent one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace ph {
+
+class World;
+
+class Scene {
+public:
+    Scene(World& world, std::string name) : m_world(&world), m_name(std::move(name)) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string n) { m_name = std::move(n); }
+    const std::string& path() const { return m_path; }
+    void setPath(std::string p) { m_path = std::move(p); }
+    World& world() const { return *m_world; }
+
+    // Root objects in scene order.
+    const std::vector<Transform*>& roots() const { return m_roots; }
+    size_t objectCount() const { return m_objects.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+
+    // A new object that does not take part in the lifecycle until the world brings it to life
+    // (World::createObject does both at once).
+    GameObject& createDormant(std::string name, Transform* parent = nullptr);
+    // Objects by path from the root ("/Parent/Child" or "Parent/Child").
+    GameObject* find(std::string_view path) const;
+
+private:
+    friend class World;
+    friend class Transform;
+    void addRoot(Transform* t, int index = -1);
+    void removeRoot(Transform* t);
+    std::unique_ptr<GameObject> take(GameObject& o);
+    // Moves ownership of an object and its descendants (not its place in the hierarchy).
+    static void moveSubtree(GameObject& o, Scene& to);
+
+    World* m_world;
+    std::string m_name;
+    std::string m_path;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<Transform*> m_roots;
+};
+
+}  // namespace ph

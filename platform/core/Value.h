@@ -1,0 +1,38 @@
+// Arguments of operations called from content: event lists, scenario calls, delayed calls.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace ph {
+
+enum class ValueKind { None, Bool, Int, Float, String, Object, Component };
+
+const char* valueKindName(ValueKind k);
+
+struct Value {
+    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>> v;
+
+    Value() = default;
+    Value(bool b) : v(b) {}
+    Value(int i) : v(i) {}
+    Value(float f) : v(f) {}
+    Value(std::string s) : v(std::move(s)) {}
+    Value(const char* s) : v(std::string(s)) {}
+    Value(Ref<GameObject> o) : v(o) {}
+    Value(Ref<Component> c) : v(c) {}
+
+    ValueKind kind() const { return ValueKind(v.index()); }
+    bool isNone() const { return v.index() == 0; }
+    bool asBool() const;
+    int asInt() const;
+    float asFloat() const;
+    std::string asString() const;
+    GameObject* asObject() const;
+    Component* asComponent() const;
+};
+
+}  // namespace ph
