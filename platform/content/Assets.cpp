@@ -1,0 +1,76 @@
+#include "platform/content/Assets.h"
+
+#include <system_error>
+
+#include "platform/core/Settings.h"
+
+namespace ph {
+
+namespace fs = std::filesystem;
+
+std::recursive_mutex& AssetCache::mutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+std::optional<std::string> resolveContentPath(const std::string& relative, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (relative.empty()) return fail("empty path");
+    if (relative.find('\0') != std::string::npos) return fail("path contains a NUL character");
+    fs::path rel(relative);
+    if (rel.is_absolute() || relative[0] == '/' || relative[0] == '\\') return fail("absolute paths are not allowed: " + relative);
+    for (auto& part : rel)
+        if (part == "..") return fail("paths may not leave content/: " + relative);
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::path(contentRoot()), ec);
+    if (ec) return fail("content folder not found: " + contentRoot());
+    fs::path full = fs::weakly_canonical(root / rel, ec);
+    if (ec) return fail("cannot resolve " + relative);
+    // Links out of the content folder are refused too.
+    auto r = root.lexically_normal().string();
+    auto f = full.lexically_normal().string();
+    if (f.compare(0, r.size(), r) != 0 || (f.size() > r.size() && f[r.size()] != '/'))
+        return fail("path leaves content/: " + relative);
+    return f;
+}
+
+bool AssetCodecBase::check(const json& j, CheckContext& c) const {
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        c.expected(expected(), j);
+        return false;
+    }
+    std::string error;
+    auto abs = resolveContentPath(j.get<std::string>(), &error);
+    if (!abs) {
+        c.fail(error);
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(*abs, ec)) {
+        c.fail("missing " + m_kind + " file: " + j.get<std::string>());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+std::vector<AssetKind>& kinds() {
+    static std::vector<AssetKind> k;
+    return k;
+}
+}  // namespace
+
+void AssetKinds::add(AssetKind kind) { kinds().push_back(std::move(kind)); }
+
+const AssetKind* AssetKinds::detect(const json& doc) {
+    if (!doc.is_object()) return nullptr;
+    for (auto& k : kinds())
+        if (doc.contains(k.key)) return &k;
+    return nullptr;
+}
+
+}  // namespace ph
