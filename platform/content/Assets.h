@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 namespace ph {
