@@ -17,6 +17,12 @@ World::World() : m_scheduler(*this) {
     g_current = this;
     m_active = std::make_unique<Scene>(*this, "Untitled");
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    for (auto make : autoSystems()) make(*this);
+}
+
+std::vector<void (*)(World&)>& World::autoSystems() {
+    static std::vector<void (*)(World&)> s;
+    return s;
 }
 
 World::~World() {

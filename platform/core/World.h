@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 
@@ -130,6 +131,12 @@ public:
         addSystem(typeid(T), std::move(s));
         return ref;
     }
+    // Systems every world creates when it is made (input, physics, animators, audio, ...):
+    //   PH_AUTO_SYSTEM(PhysicsWorld);   in the module's .cpp
+    template <class T> static bool registerAutoSystem() {
+        autoSystems().push_back([](World& w) { w.system<T>(); });
+        return true;
+    }
     template <class T> T* findSystem() const {
         auto it = m_systems.find(typeid(T));
         return it == m_systems.end() ? nullptr : static_cast<T*>(it->second.get());
@@ -145,6 +152,7 @@ public:
 
 private:
     void addSystem(std::type_index t, std::unique_ptr<System> s);
+    static std::vector<void (*)(World&)>& autoSystems();
     void bringSubtreeToLife(GameObject& o);
     void activateSubtree(GameObject& o);
     void deactivateSubtree(GameObject& o);
@@ -176,6 +184,9 @@ private:
 };
 
 inline World& world() { return World::current(); }
+
+#define PH_AUTO_SYSTEM(T) \
+    static const bool PH_CONCAT(ph_auto_system_, __LINE__) = ::ph::World::registerAutoSystem<T>()
 
 template <class T> T* World::findObjectOfType(bool includeInactive) const {
     T* found = nullptr;
