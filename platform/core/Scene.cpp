@@ -43,6 +43,11 @@ GameObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* Scene::findById(std::string_view id) const {
+    auto it = m_ids.find(std::string(id));
+    return it == m_ids.end() ? nullptr : it->second.get();
+}
+
 void Scene::addRoot(Transform* t, int index) {
     if (std::find(m_roots.begin(), m_roots.end(), t) != m_roots.end()) return;
     if (index < 0 || index >= int(m_roots.size()))

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -35,6 +36,9 @@ public:
     GameObject& createDormant(std::string name, Transform* parent = nullptr);
     // Objects by path from the root ("/Parent/Child" or "Parent/Child").
     GameObject* find(std::string_view path) const;
+    // Objects by the id they had in the scene file ("#id" in content and scenarios).
+    GameObject* findById(std::string_view id) const;
+    void setId(const std::string& id, GameObject& o) { m_ids[id] = Ref<GameObject>(&o); }
 
 private:
     friend class World;
@@ -50,6 +54,7 @@ private:
     std::string m_path;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Transform*> m_roots;
+    std::unordered_map<std::string, Ref<GameObject>> m_ids;
 };
 
 }  // namespace ph

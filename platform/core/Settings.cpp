@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Log.h"
+
 namespace ph {
 
 ProjectSettings& ProjectSettings::get() {
@@ -30,7 +32,15 @@ std::vector<std::string> ProjectSettings::load(const std::string& path) {
     return errors;
 }
 
-std::vector<std::string> ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file) {
+void ProjectSettings::ensureLoaded() {
+    if (m_tried || !m_path.empty()) return;
+    m_tried = true;
+    std::string p = contentRoot() + "/settings/project.json";
+    if (!std::filesystem::exists(p)) return;
+    for (auto& e : load(p)) Log::error(e);
+}
+
+std::vector<std::string> ProjectSettings::loadJson(const nlohmann::json& j, const std::string& file, bool apply) {
     std::vector<std::string> errors;
     if (!j.is_object()) return {file + ":/: expected an object"};
     std::array<std::string, 32> layers = m_layers;
@@ -67,7 +77,7 @@ std::vector<std::string> ProjectSettings::loadJson(const nlohmann::json& j, cons
             }
         }
     }
-    if (!errors.empty()) return errors;
+    if (!errors.empty() || !apply) return errors;
     m_layers = layers;
     m_tags = tags;
     m_raw = j;

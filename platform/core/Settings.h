@@ -18,7 +18,9 @@ public:
     // Loads a settings file; returns the errors (file:pointer: message), empty on success.
     // On error nothing changes.
     std::vector<std::string> load(const std::string& path);
-    std::vector<std::string> loadJson(const nlohmann::json& j, const std::string& file);
+    std::vector<std::string> loadJson(const nlohmann::json& j, const std::string& file, bool apply = true);
+    // Loads content/settings/project.json once, if it exists (errors are logged).
+    void ensureLoaded();
     void reset();
 
     // -1 when no layer has that name.
@@ -37,6 +39,7 @@ private:
     std::vector<std::string> m_tags;
     nlohmann::json m_raw = nlohmann::json::object();
     std::string m_path;
+    bool m_tried = false;
 };
 
 // The folder that content paths are relative to: $PRANKHOUSE_CONTENT, else the source tree's

@@ -1,2 +1,99 @@
+// The prankhouse program: play the game, check content, run scenario files.
+#include <algorithm>
 #include <cstdio>
-int main() { return 0; }
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Core.h"
+#include "platform/scenario/Runner.h"
+
+namespace fs = std::filesystem;
+using namespace ph;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: prankhouse [play [--headless]]\n"
+                 "       prankhouse check [PATH...]     validate content (default: content/)\n"
+                 "       prankhouse run SCENARIO.json... run scenario files headless\n");
+    return 2;
+}
+
+void collectJson(const fs::path& p, std::vector<std::string>& out, std::vector<std::string>& errors) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+        std::vector<std::string> found;
+        for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path().string());
+        std::sort(found.begin(), found.end());
+        out.insert(out.end(), found.begin(), found.end());
+    } else if (fs::is_regular_file(p, ec)) {
+        out.push_back(p.string());
+    } else {
+        errors.push_back(p.string() + ": no such file or folder");
+    }
+}
+
+int check(const std::vector<std::string>& args) {
+    std::vector<std::string> files, errors;
+    std::vector<std::string> paths = args;
+    if (paths.empty()) paths.push_back(contentRoot());
+    for (auto& p : paths) collectJson(p, files, errors);
+    ProjectSettings::get().ensureLoaded();
+    for (auto& f : files) SceneLoader::checkFile(f, errors);
+    for (auto& e : errors) std::printf("%s\n", e.c_str());
+    std::printf("checked %zu file(s): %zu error(s)\n", files.size(), errors.size());
+    return errors.empty() ? 0 : 2;
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.empty()) return usage();
+    int status = 0;
+    for (auto& a : args) {
+        ScenarioRunner runner(std::cout);
+        std::cout << "# " << displayPath(a) << "\n";
+        ScenarioResult r = runner.runFile(a);
+        if (r.malformed) status = std::max(status, 2);
+        else if (r.failed > 0) status = std::max(status, 1);
+    }
+    return status;
+}
+
+int play(const std::vector<std::string>& args) {
+    // Until the window client exists, the game runs its headless demo.
+    std::string demo = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/demo.json";
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--scenario" && i + 1 < args.size()) demo = args[i + 1];
+    ScenarioRunner runner(std::cout);
+    ScenarioResult r = runner.runFile(demo);
+    return r.malformed ? 2 : (r.failed ? 1 : 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string cmd = args.empty() ? "play" : args[0];
+    if (!args.empty()) args.erase(args.begin());
+    ConsoleSink console(LogLevel::Warning);
+    ScopedLogSink guard(console);
+    if (cmd == "check") return check(args);
+    if (cmd == "run") {
+        // Scenario output carries the log itself.
+        Log::removeSink(&console);
+        int s = run(args);
+        Log::addSink(&console);
+        return s;
+    }
+    if (cmd == "play" || cmd == "--headless") return play(args);
+    if (cmd == "--help" || cmd == "-h") {
+        usage();
+        return 0;
+    }
+    return usage();
+}

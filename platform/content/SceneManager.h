@@ -1,0 +1,58 @@
+// Scene loading by name. Reading, parsing and checking run on a worker thread while frames go
+// on; the new scene replaces the current one at the end of the frame in which it is ready.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/content/SceneLoader.h"
+#include "platform/core/World.h"
+
+namespace ph {
+
+class SceneLoadOperation {
+public:
+    // 0..1: reading and parsing reach 0.9, the replacement at the end of a frame gives 1.
+    float progress() const { return m_progress.load(); }
+    bool isDone() const { return m_done.load(); }
+    bool failed() const { return m_failed.load(); }
+    const std::string& sceneName() const { return m_name; }
+
+private:
+    friend class SceneManager;
+    std::string m_name, m_path;
+    std::atomic<float> m_progress{0};
+    std::atomic<bool> m_ready{false}, m_done{false}, m_failed{false};
+    std::unique_ptr<PreparedScene> m_prepared;  // written by the worker before m_ready
+    std::vector<std::string> m_errors;
+    std::thread m_worker;
+};
+
+class SceneManager final : public System {
+public:
+    ~SceneManager() override;
+    static SceneManager& get();  // of the current world
+
+    // Begins loading scene `name` (content/scenes/<name>.json unless mapped).
+    std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name);
+    // Maps a scene name to a file (scenarios map names to fixtures).
+    void mapScene(const std::string& name, const std::string& path) { m_map[name] = path; }
+    std::string pathOf(const std::string& name) const;
+    // Loads at once, replacing the active scene now (start-up, tests).
+    bool loadNow(const std::string& name, std::vector<std::string>& errors);
+
+    void endOfFrame(World& w) override;
+    int order() const override { return SystemOrder::SceneManager; }
+    size_t pendingLoads() const { return m_ops.size(); }
+
+private:
+    std::map<std::string, std::string> m_map;
+    std::vector<std::shared_ptr<SceneLoadOperation>> m_ops;
+};
+
+}  // namespace ph

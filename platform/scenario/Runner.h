@@ -1,0 +1,42 @@
+// Scenario files: drive a scene through time, act as a player or as scene content would, and
+// print what is probed. Output, one line each:
+//   t=2.000 print <probe> = <value>
+//   t=2.000 log <line>
+//   t=3.000 ok <probe> = <value>      t=3.000 FAIL <probe> = <value> (expected ...)
+// and last "N passed, M failed".
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace ph {
+
+class World;
+
+struct ScenarioResult {
+    int passed = 0;
+    int failed = 0;
+    bool malformed = false;  // the file or a step could not be understood; nothing (more) ran
+};
+
+class ScenarioRunner {
+public:
+    explicit ScenarioRunner(std::ostream& out) : m_out(out) {}
+    // Runs one scenario file; `display` names it in messages.
+    ScenarioResult runFile(const std::string& path);
+    ScenarioResult run(const nlohmann::json& scenario, const std::string& baseDir, const std::string& display);
+
+    // Formats a probe value as the output shows it.
+    static std::string format(const nlohmann::json& v);
+
+private:
+    std::ostream& m_out;
+};
+
+// Evaluates a probe against a world; nullopt with `error` set when it names nothing.
+std::optional<nlohmann::json> evaluateProbe(World& world, const std::string& probe, std::string& error);
+
+}  // namespace ph
