@@ -44,7 +44,11 @@ void RoutineScheduler::freeState(uint32_t slot) {
     if (s.root) s.root.destroy();
     if (s.owner) {
         auto& v = s.owner->m_routines;
-        v.erase(std::remove(v.begin(), v.end(), slot), v.end());
+        if (s.ownerIndex < v.size() && v[s.ownerIndex] == slot) {
+            v[s.ownerIndex] = v.back();
+            m_states[v.back()].ownerIndex = s.ownerIndex;
+            v.pop_back();
+        }
     }
     s.root = {};
     s.leaf = {};
@@ -64,6 +68,7 @@ void RoutineScheduler::start(Behaviour& owner, std::string name, Routine routine
     s.root = routine.release();
     s.leaf = s.root;
     s.root.promise().state = &s;
+    s.ownerIndex = uint32_t(owner.m_routines.size());
     owner.m_routines.push_back(slot);
     resume(slot, s.generation);
 }

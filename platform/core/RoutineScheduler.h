@@ -22,6 +22,7 @@ struct RoutineState {
     Routine::Handle root;
     Routine::Handle leaf;       // the innermost routine, the one that waits
     uint32_t slot = 0;
+    uint32_t ownerIndex = 0;    // position in the owner's list, for O(1) removal
     uint32_t generation = 1;
     bool inUse = false;
     bool running = false;

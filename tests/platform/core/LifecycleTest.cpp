@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "platform/content/SceneLoader.h"
+#include "tests/support/Recorder.h"
+
+using namespace ph;
+using ph::test::events;
+using ph::test::Recorder;
+
+namespace {
+
+void load(World& w, const char* text) {
+    std::vector<std::string> errors;
+    auto doc = std::make_shared<json>(json::parse(text));
+    ASSERT_TRUE(SceneLoader::loadNow(w, doc, "test.json", errors)) << (errors.empty() ? "" : errors[0]);
+}
+
+std::vector<std::string> take() {
+    auto e = events();
+    events().clear();
+    return e;
+}
+
+}  // namespace
+
+TEST(Lifecycle, SceneLoadRunsAwakeAndEnableInSceneOrderThenStarts) {
+    World w;
+    events().clear();
+    load(w, R"({"scene": "S", "objects": [
+        {"id": "a", "name": "A", "components": [{"type": "TestRecorder", "label": "a1"}, {"type": "TestRecorder", "label": "a2"}],
+         "children": [{"name": "A1", "components": [{"type": "TestRecorder", "label": "child"}]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "TestRecorder", "label": "hidden"}]},
+        {"name": "B", "components": [{"type": "TestRecorder", "label": "b", "enabled": false}]},
+        {"name": "Act", "components": [{"type": "TestRecorder", "label": "act", "deactivateInAwake": true}]}
+    ]})");
+    std::vector<std::string> expected = {"a1:awake", "a1:onEnable", "a2:awake", "a2:onEnable", "child:awake",
+                                         "child:onEnable", "b:awake", "act:awake", "a1:start", "a2:start", "child:start"};
+    EXPECT_EQ(take(), expected);
+    w.tick(1.0 / 60);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a1:update", "a2:update", "child:update"}));
+}
+
+TEST(Lifecycle, ActivatingFromStartRunsAwakeEnableAtOnceAndStartBeforeFirstUpdate) {
+    World w;
+    events().clear();
+    load(w, R"({"scene": "S", "objects": [
+        {"id": "late", "name": "Late", "active": false, "components": [{"type": "TestRecorder", "label": "late"}],
+         "children": [{"name": "LateChild", "components": [{"type": "TestRecorder", "label": "lateChild"}]}]},
+        {"name": "Boss", "components": [{"type": "TestRecorder", "label": "boss", "activateInStart": "#late"}]}
+    ]})");
+    std::vector<std::string> expected = {"boss:awake", "boss:onEnable", "boss:start", "late:awake", "late:onEnable",
+                                         "lateChild:awake", "lateChild:onEnable", "late:start", "lateChild:start"};
+    EXPECT_EQ(take(), expected);
+}
+
+TEST(Lifecycle, DeactivatingASubtreeDisablesEveryLiveBehaviourAndReactivationDoesNotAwakeAgain) {
+    World w;
+    auto& root = w.createObject("Root");
+    auto& child = w.createObject("Child", &root.transform());
+    events().clear();
+    root.addComponent<Recorder>().label = "root";  // awake runs before the label is set
+    auto& c = child.addComponent<Recorder>();
+    c.label = "child";
+    take();
+    root.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(take(), (std::vector<std::string>{"root:onDisable", "child:onDisable"}));
+    root.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"root:onEnable", "child:onEnable"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourGetsNoUpdateAndStartWaitsForEnable) {
+    World w;
+    auto& o = w.createObject("O");
+    auto& r = o.addComponent<Recorder>();
+    r.setEnabled(false);
+    w.tick(0.1);
+    EXPECT_FALSE(r.started());
+    EXPECT_EQ(r.updates, 0);
+    r.setEnabled(true);
+    w.tick(0.1);
+    EXPECT_TRUE(r.started());
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST(Lifecycle, NoFixedStepsAtTimeScaleZeroWhileFramesGoOn) {
+    World w;
+    auto& r = w.createObject("O").addComponent<Recorder>();
+    w.time().timeScale = 0;
+    for (int i = 0; i < 60; ++i) w.tick(1.0 / 60);
+    EXPECT_EQ(r.fixedUpdates, 0);
+    EXPECT_EQ(r.updates, 60);
+    EXPECT_EQ(w.time().frameCount, 60u);
+    w.time().timeScale = 1;
+    for (int i = 0; i < 60; ++i) w.tick(1.0 / 60);
+    EXPECT_EQ(r.fixedUpdates, 50);  // 1 s of 0.02 s steps
+}
+
+TEST(Lifecycle, FrameTimeIsCappedAtAThirdOfASecond) {
+    World w;
+    w.tick(5.0);
+    EXPECT_NEAR(w.time().time, 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(w.time().unscaledDeltaTime, 5.0, 1e-6);
+}
+
+TEST(Lifecycle, DestructionTakesEffectAtTheEndOfTheFrameAndRefsReadEmpty) {
+    World w;
+    auto& o = w.createObject("Doomed");
+    auto& child = w.createObject("Child", &o.transform());
+    auto& r = child.addComponent<Recorder>();
+    r.label = "doomed";
+    Ref<GameObject> ref(&o), childRef(&child);
+    Ref<Recorder> rref(&r);
+    events().clear();
+    w.destroy(o);
+    EXPECT_TRUE(ref);  // still there during the frame
+    w.tick(1.0 / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(rref);
+    EXPECT_EQ(rref.get(), nullptr);
+    // It still had its last frame: destruction waits for the end of it.
+    EXPECT_EQ(take(), (std::vector<std::string>{"doomed:start", "doomed:update", "doomed:onDisable", "doomed:onDestroy"}));
+}
+
+TEST(Lifecycle, DelayedDestructionWaitsInScaledTime) {
+    World w;
+    Ref<GameObject> ref(&w.createObject("Later"));
+    w.destroy(ref.get(), 1.0f);
+    w.time().timeScale = 0;
+    for (int i = 0; i < 120; ++i) w.tick(1.0 / 60);
+    EXPECT_TRUE(ref);
+    w.time().timeScale = 1;
+    for (int i = 0; i < 59; ++i) w.tick(1.0 / 60);
+    EXPECT_TRUE(ref);
+    w.tick(1.0 / 60);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, DestroyingAComponentLeavesTheObject) {
+    World w;
+    auto& o = w.createObject("O");
+    Ref<Recorder> r(&o.addComponent<Recorder>());
+    w.destroy(r.get());
+    w.flushDestroyed();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(o.components().size(), 1u);  // the transform
+}
