@@ -346,6 +346,8 @@ Object* RefCodecBase::resolve(const json& j, ReadContext& ctx, const std::functi
 
 json RefCodecBase::writeObject(const Object* o) {
     if (!o) return nullptr;
+    // A reference reads as the name of the object it points into.
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject().name();
     return o->displayName();
 }
 

@@ -396,8 +396,11 @@ inline const TypeRegistry& types() {
 }
 
 // Picks one overload of an operation: ph::overload<float>(&GameManager::GameOver).
-template <class... A, class C, class R>
-constexpr auto overload(R (C::*f)(A...)) { return f; }
+template <class... A>
+struct Overload {
+    template <class C, class R> constexpr auto operator()(R (C::*f)(A...)) const { return f; }
+};
+template <class... A> inline constexpr Overload<A...> overload{};
 
 namespace detail {
 

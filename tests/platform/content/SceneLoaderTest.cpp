@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/content/SceneLoader.h"
+#include "platform/content/SceneManager.h"
+#include "tests/support/Recorder.h"
+
+using namespace ph;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A content folder of its own for each test, so prefab paths resolve inside it.
+class ContentDir {
+public:
+    ContentDir() {
+        char tmpl[] = "/tmp/prankhouse-content-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        m_saved = contentRoot();
+        setContentRoot(m_dir);
+    }
+    ~ContentDir() {
+        setContentRoot(m_saved);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    std::string write(const std::string& rel, const std::string& text) {
+        fs::path p = fs::path(m_dir) / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    const std::string& dir() const { return m_dir; }
+private:
+    std::string m_dir, m_saved;
+};
+
+std::vector<std::string> errorsOf(const std::string& sceneText, ContentDir& dir) {
+    std::string path = dir.write("scenes/S.json", sceneText);
+    std::vector<std::string> errors;
+    auto prepared = SceneLoader::prepare(path, errors);
+    EXPECT_EQ(prepared == nullptr, !errors.empty());
+    return errors;
+}
+
+}  // namespace
+
+TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
+    struct Case { const char* name; const char* scene; const char* expected; };
+    const Case cases[] = {
+        {"malformed JSON", R"({"scene": "S", "objects": [ {"name": "A",, } ]})", "malformed JSON at line 1, column"},
+        {"unknown type", R"({"scene": "S", "objects": [{"components": [{"type": "NoSuchThing"}]}]})",
+         ":/objects/0/components/0/type: unknown component type \"NoSuchThing\""},
+        {"unknown field", R"({"scene": "S", "objects": [{"components": [{"type": "TestRecorder", "lable": "x"}]}]})",
+         ":/objects/0/components/0/lable: unknown field \"lable\" of TestRecorder"},
+        {"wrong kind", R"({"scene": "S", "objects": [{"components": [{"type": "TestRecorder", "label": 3}]}]})",
+         ":/objects/0/components/0/label: expected a string, got 3"},
+        {"wrong kind bool", R"({"scene": "S", "objects": [{"components": [{"type": "TestRecorder", "deactivateInAwake": "yes"}]}]})",
+         "expected a boolean, got \"yes\""},
+        {"dangling id", R"({"scene": "S", "objects": [{"components": [{"type": "TestRecorder", "activateInStart": "#ghost"}]}]})",
+         ":/objects/0/components/0/activateInStart: dangling reference \"#ghost\""},
+        {"duplicate id", R"({"scene": "S", "objects": [{"id": "a"}, {"id": "a"}]})", ":/objects/1/id: duplicate id \"a\""},
+        {"prefab cycle", R"({"scene": "S", "objects": [{"prefab": "prefabs/loop.json"}]})", "prefab cycle"},
+        {"path outside content", R"({"scene": "S", "objects": [{"prefab": "../etc/passwd"}]})", "paths may not leave content/"},
+        {"absolute path", R"({"scene": "S", "objects": [{"prefab": "/etc/passwd"}]})", "absolute paths are not allowed"},
+        {"unknown object key", R"({"scene": "S", "objects": [{"nmae": "A"}]})", ":/objects/0/nmae: unknown key"},
+        {"unknown tag", R"({"scene": "S", "objects": [{"tag": "NoSuchTag"}]})", ":/objects/0/tag: unknown tag"},
+        {"missing objects", R"({"scene": "S"})", ":/objects: expected an array of objects"},
+        {"abstract type", R"({"scene": "S", "objects": [{"components": [{"type": "Behaviour"}]}]})", "abstract type"},
+        {"bad vector", R"({"scene": "S", "objects": [{"position": [1, "x", 2]}]})", ":/objects/0/position: expected an array of 3 numbers"},
+        {"bad override", R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json", "set": {"TestRecorder.nope": 1}}]})",
+         "/objects/0/set/TestRecorder.nope: unknown field \"nope\""},
+    };
+    for (const Case& c : cases) {
+        ContentDir dir;
+        dir.write("prefabs/loop.json", R"({"object": {"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]}})");
+        dir.write("prefabs/ok.json", R"({"object": {"name": "Ok", "components": [{"type": "TestRecorder"}]}})");
+        auto errors = errorsOf(c.scene, dir);
+        ASSERT_FALSE(errors.empty()) << c.name;
+        bool found = false;
+        for (auto& e : errors) found |= e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.name << ": got " << errors[0];
+        // A cycle is reported where it is: in the prefab that contains itself.
+        const char* where = std::string(c.name) == "prefab cycle" ? "prefabs/loop.json" : "scenes/S.json";
+        EXPECT_NE(errors[0].find(where), std::string::npos) << c.name << ": " << errors[0];
+    }
+}
+
+TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
+    ContentDir dir;
+    dir.write("prefabs/door.json", R"({"object": {"id": "root", "name": "Door",
+        "components": [{"type": "TestRecorder", "label": "door", "activateInStart": "#wing"}],
+        "children": [{"id": "wing", "name": "Wing", "active": false, "children": [{"prefab": "prefabs/knob.json"}]}]}})");
+    dir.write("prefabs/knob.json", R"({"object": {"name": "Knob"}})");
+    std::string scene = dir.write("scenes/S.json", R"({"scene": "House", "objects": [
+        {"prefab": "prefabs/door.json", "id": "kitchenDoor", "name": "KitchenDoor", "position": [3, 0, 1],
+         "set": {"TestRecorder.label": "kitchen"}},
+        {"prefab": "prefabs/door.json", "id": "frontDoor"}]})");
+    World w;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(SceneLoader::loadNow(w, scene, errors)) << errors[0];
+    GameObject* kitchen = w.activeScene().findById("kitchenDoor");
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->name(), "KitchenDoor");
+    EXPECT_NEAR(kitchen->transform().position().x, 3, 1e-6);
+    auto* r = kitchen->getComponent<test::Recorder>();
+    EXPECT_EQ(r->label, "kitchen");
+    // Each instance's reference points into its own copy, and start switched it on.
+    GameObject* wing = &kitchen->transform().child(0)->gameObject();
+    EXPECT_EQ(r->activateInStart.get(), wing);
+    EXPECT_TRUE(wing->activeSelf());
+    EXPECT_EQ(wing->transform().child(0)->gameObject().name(), "Knob");
+    EXPECT_EQ(w.activeScene().findById("frontDoor")->getComponent<test::Recorder>()->label, "door");
+    EXPECT_EQ(w.activeScene().name(), "House");
+}
+
+TEST(SceneLoader, ABadFileLeavesTheCurrentSceneAsItWas) {
+    ContentDir dir;
+    World w;
+    std::vector<std::string> errors;
+    std::string good = dir.write("scenes/good.json", R"({"scene": "Good", "objects": [{"id": "a", "name": "A"}]})");
+    ASSERT_TRUE(SceneLoader::loadNow(w, good, errors));
+    // The error is in the last object: nothing of the first must appear.
+    std::string bad = dir.write("scenes/bad.json",
+        R"({"scene": "Bad", "objects": [{"name": "First"}, {"components": [{"type": "TestRecorder", "label": false}]}]})");
+    EXPECT_FALSE(SceneLoader::loadNow(w, bad, errors));
+    EXPECT_EQ(w.activeScene().name(), "Good");
+    EXPECT_EQ(w.find("/First"), nullptr);
+    EXPECT_NE(w.find("/A"), nullptr);
+}
+
+TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
+    ContentDir dir;
+    dir.write("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N", "components": [{"type": "TestRecorder", "label": "next"}]},
+        {"name": "Keep", "dontDestroyOnLoad": true}]})");
+    World w;
+    auto& old = w.createObject("Old");
+    Ref<GameObject> oldRef(&old);
+    auto op = SceneManager::get().loadSceneAsync("Next");
+    EXPECT_FALSE(op->isDone());
+    int frames = 0;
+    while (!op->isDone() && frames < 1000) {
+        EXPECT_LE(op->progress(), 1.0f);
+        w.tick(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // frames of real time
+        ++frames;
+    }
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(w.activeScene().name(), "Next");
+    EXPECT_FALSE(oldRef);
+    EXPECT_NE(w.find("/N"), nullptr);
+    GameObject* keep = w.find("/Keep");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->scene(), &w.persistentScene());
+    // A later load keeps the persistent object.
+    auto again = SceneManager::get().loadSceneAsync("Next");
+    for (int i = 0; i < 1000 && !again->isDone(); ++i) {
+        w.tick(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(w.persistentScene().find("/Keep"), nullptr);
+}
+
+TEST(SceneManager, AMissingOrUnnamedSceneFailsAndTheGameGoesOn) {
+    ContentDir dir;
+    World w;
+    CaptureSink log;
+    ScopedLogSink guard(log);
+    w.createObject("Stay");
+    for (const char* name : {"NoSuchScene", "../../etc/passwd"}) {
+        auto op = SceneManager::get().loadSceneAsync(name);
+        for (int i = 0; i < 1000 && !op->isDone(); ++i) {
+            w.tick(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(op->failed()) << name;
+        EXPECT_NE(w.find("/Stay"), nullptr);
+    }
+    EXPECT_GE(log.count("was not loaded"), 2);
+}
