@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scenario/Runner.h"
+
+using namespace ph;
+using nlohmann::json;
+
+namespace {
+
+std::string runScenario(const json& sc, ScenarioResult* out = nullptr) {
+    std::ostringstream s;
+    ScenarioRunner r(s);
+    ScenarioResult res = r.run(sc, ".", "test.json");
+    if (out) *out = res;
+    return s.str();
+}
+
+const json kScene = json::parse(R"({"scene": "S", "objects": [{"id": "a", "name": "A"}]})");
+
+// Runs the program and gives its exit status and output.
+int runProgram(const std::string& args, std::string& output) {
+    std::string cmd = std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    auto p = std::filesystem::temp_directory_path() / name;
+    std::ofstream(p) << text;
+    return p.string();
+}
+
+}  // namespace
+
+TEST(ScenarioRunner, AMalformedStepIsAnErrorNamingItsIndexAndNothingRuns) {
+    struct Case { const char* step; const char* message; };
+    const Case cases[] = {
+        {R"({"at": 1, "do": "clik", "target": "#a"})", "step 1 (clik): unknown step kind \"clik\""},
+        {R"({"do": "print", "probe": "time.time"})", "step 1 (print): expected exactly one of \"at\""},
+        {R"({"at": -1, "do": "print", "probe": "time.time"})", "\"at\" must be a number of seconds >= 0"},
+        {R"({"at": 1, "do": "expect", "probe": "time.time"})", "exactly one of \"equals\", \"near\" or \"contains\""},
+        {R"({"at": 1, "do": "expect", "probe": "time.time", "near": 1})", "\"near\" needs \"tol\""},
+        {R"({"at": 1, "do": "teleport", "target": "#a", "position": [1, 2]})", "expected \"position\": [x, y, z]"},
+        {R"(["not", "an", "object"])", "step 1 (?): expected an object"},
+    };
+    for (const Case& c : cases) {
+        json sc = {{"scene", kScene}, {"steps", json::array({json::parse(R"({"at": 0, "do": "print", "probe": "time.time"})"),
+                                                            json::parse(c.step)})}};
+        ScenarioResult r;
+        std::string out = runScenario(sc, &r);
+        EXPECT_TRUE(r.malformed) << c.step;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.step << " gave: " << out;
+        EXPECT_EQ(out.find("print time.time"), std::string::npos) << "a step ran before the check";
+    }
+}
+
+TEST(ScenarioRunner, FailuresAreCountedAndFormattedAndTheSummaryComesLast) {
+    json sc = json::parse(R"({"scene": {"scene": "S", "objects": [{"id": "a", "name": "A", "position": [1, 2, 3]}]}, "steps": [
+        {"at": 0, "do": "expect", "probe": "#a.position", "equals": [1, 2, 3]},
+        {"at": 0, "do": "expect", "probe": "#a.position", "near": [1, 2, 3.05], "tol": 0.1},
+        {"at": 0.5, "do": "expect", "probe": "#a.active", "equals": false},
+        {"at": 0.5, "do": "expect", "probe": "#nobody.active", "equals": true},
+        {"at": 0.5, "do": "print", "probe": "time.time"}]})");
+    ScenarioResult r;
+    std::string out = runScenario(sc, &r);
+    EXPECT_EQ(r.passed, 2);
+    EXPECT_EQ(r.failed, 2);
+    EXPECT_NE(out.find("t=0.000 ok #a.position = (1, 2, 3)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("t=0.500 FAIL #a.active = true (expected false)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("no object #nobody"), std::string::npos) << out;
+    EXPECT_NE(out.find("t=0.500 print time.time = 0.5\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 19), "2 passed, 2 failed\n");
+}
+
+TEST(ScenarioRunner, ValuesAreFormattedAsTheOutputPromises) {
+    EXPECT_EQ(ScenarioRunner::format(json(true)), "true");
+    EXPECT_EQ(ScenarioRunner::format(json(0.5)), "0.5");
+    EXPECT_EQ(ScenarioRunner::format(json(1.0 / 3.0)), "0.3333");
+    EXPECT_EQ(ScenarioRunner::format(json(-0.00001)), "0");
+    EXPECT_EQ(ScenarioRunner::format(json(3)), "3");
+    EXPECT_EQ(ScenarioRunner::format(json::array({1.0, 0.0, 2.5})), "(1, 0, 2.5)");
+    EXPECT_EQ(ScenarioRunner::format(json(nullptr)), "none");
+    EXPECT_EQ(ScenarioRunner::format(json::array({"interstitial", "banner"})), "[interstitial, banner]");
+}
+
+TEST(Program, CheckAndRunExitWithStatusTwoOnBadFilesAndZeroOnGoodOnes) {
+    std::string out;
+    std::string bad = writeTemp("prankhouse-bad-scene.json",
+                                R"({"scene": "S", "objects": [{"components": [{"type": "DemoTimer", "delay": "soon"}]}]})");
+    EXPECT_EQ(runProgram("check " + bad, out), 2);
+    EXPECT_NE(out.find(":/objects/0/components/0/delay: expected a number, got \"soon\""), std::string::npos) << out;
+    out.clear();
+    std::string good = writeTemp("prankhouse-good-scene.json", R"({"scene": "S", "objects": [{"name": "A"}]})");
+    EXPECT_EQ(runProgram("check " + good, out), 0) << out;
+    out.clear();
+    std::string scenario = writeTemp("prankhouse-bad-scenario.json",
+                                     R"({"scene": "prankhouse-bad-scene.json", "steps": []})");
+    EXPECT_EQ(runProgram("run " + scenario, out), 2);
+    EXPECT_NE(out.find("expected a number"), std::string::npos) << out;
+    out.clear();
+    std::string failing = writeTemp("prankhouse-failing-scenario.json",
+        R"({"scene": "prankhouse-good-scene.json", "steps": [{"at": 0, "do": "expect", "probe": "time.scale", "equals": 2}]})");
+    EXPECT_EQ(runProgram("run " + failing, out), 1);
+    EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
+}
