@@ -1,0 +1,158 @@
+// Costs of the core runtime against plain baselines measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchReport.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Core.h"
+
+using namespace ph;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Best of several rounds, in nanoseconds per call of `fn`.
+double bestNs(int rounds, int reps, const std::function<void()>& fn) {
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) fn();
+        double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / reps;
+        best = std::min(best, ns);
+    }
+    return best;
+}
+
+class Counter : public Behaviour {
+public:
+    int n = 0;
+    void update() override { benchmark::DoNotOptimize(++n); }
+};
+
+struct RawBase {
+    virtual ~RawBase() = default;
+    virtual void update() = 0;
+};
+struct RawCounter : RawBase {
+    int n = 0;
+    void update() override { benchmark::DoNotOptimize(++n); }
+};
+
+void updateDispatch() {
+    World w;
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 10000; ++i) counters.push_back(&w.createObject("b").addComponent<Counter>());
+    w.time().timeScale = 0;  // no fixed steps, no physics: the frame is the update pass
+    w.tick(0);
+    double frame = bestNs(15, 20, [&] { w.tick(0); });
+    // Baseline: a raw loop of virtual calls over the same objects.
+    std::vector<Behaviour*> raw(counters.begin(), counters.end());
+    double loop = bestNs(15, 20, [&] {
+        for (Behaviour* b : raw) b->update();
+    });
+    bench::reportRatio("update dispatch of 10000 behaviours", frame, loop, 1.5);
+}
+
+class Sleeper : public Behaviour {
+public:
+    Routine sleep(double s) {
+        for (;;) co_await seconds(s);
+    }
+};
+
+void dueRoutines() {
+    World w;
+    auto& o = w.createObject("o").addComponent<Sleeper>();
+    const double dt = 1.0 / 60;
+    // 100 routines fall due every frame; 9900 wait for ages.
+    for (int i = 0; i < 9900; ++i) o.startRoutine("long", o.sleep(1e9));
+    for (int i = 0; i < 100; ++i) o.startRoutine("due", o.sleep(dt));
+    w.time().fixedDeltaTime = 1e6f;  // keep fixed steps out of the measurement
+    w.tick(dt);
+    double frame = bestNs(15, 50, [&] { w.tick(dt); });
+    // Baseline: resuming the same 100 routines directly by their handles (each resumption
+    // runs the routine's body, which waits again), with no queue in between.
+    std::vector<Routine::Handle> due;
+    for (uint32_t slot = 1; due.size() < 100; ++slot)
+        if (w.scheduler().state(slot).inUse && w.scheduler().state(slot).name == "due")
+            due.push_back(w.scheduler().state(slot).leaf);
+    double direct = bestNs(15, 50, [&] {
+        for (auto h : due) h.resume();
+    });
+    bench::reportRatio("frame with 10000 waiting routines, 100 due", frame, direct, 3.0);
+}
+
+std::string bigScene(int objects) {
+    std::ostringstream s;
+    s << R"({"scene": "Big", "objects": [)";
+    for (int i = 0; i < objects; ++i) {
+        if (i) s << ",";
+        s << R"({"id": "o)" << i << R"(", "name": "Object)" << i << R"(", "position": [)" << i % 30 << ", 0, " << i / 30
+          << R"(], "rotation": [0, )" << (i * 7) % 360 << R"(, 0], "components": [{"type": "DemoTimer", "message": "m)" << i
+          << R"(", "delay": 1.5, "repeat": 2}, {"type": "DemoMover", "velocity": [0, 0, 1], "follow": "#o)" << (i + 1) % objects
+          << R"("}]})";
+    }
+    s << "]}";
+    return s.str();
+}
+
+void sceneLoad() {
+    std::string text = bigScene(5000);
+    std::vector<std::string> errors;
+    double parse = bestNs(5, 1, [&] {
+        auto j = json::parse(text);
+        benchmark::DoNotOptimize(j);
+    });
+    double load = bestNs(5, 1, [&] {
+        World w;
+        w.time().timeScale = 0;
+        auto doc = SceneLoader::parseText(text, "big.json", errors);
+        auto prepared = SceneLoader::prepare(doc, "big.json", errors);
+        auto scene = SceneLoader::build(w, *prepared);
+        w.replaceActiveScene(std::move(scene));
+        benchmark::DoNotOptimize(w.activeScene().objectCount());
+    });
+    if (!errors.empty()) std::printf("scene errors: %s\n", errors[0].c_str());
+    bench::reportRatio("loading a 5000-object scene vs parsing it", load / 1e6, parse / 1e6, 3.0, "ms");
+}
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void repeatedLoads() {
+    std::string text = bigScene(200);
+    auto doc = std::make_shared<json>(json::parse(text));
+    std::vector<std::string> errors;
+    World w;
+    SceneLoader::loadNow(w, doc, "scene.json", errors);
+    w.tick(1.0 / 60);
+    long first = residentKb();
+    for (int i = 0; i < 1000; ++i) {
+        SceneLoader::loadNow(w, doc, "scene.json", errors);
+        w.tick(1.0 / 60);
+    }
+    long after = residentKb();
+    bench::reportBudget("resident memory growth over 1000 scene loads", double(after - first) / 1024.0, "MB", 1.0);
+}
+
+}  // namespace
+
+int main() {
+    updateDispatch();
+    dueRoutines();
+    sceneLoad();
+    repeatedLoads();
+    return 0;
+}
