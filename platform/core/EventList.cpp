@@ -67,8 +67,8 @@ bool CodecFor<EventList>::check(const json& j, CheckContext& c) const {
                 c.expected("an event call {\"target\", \"component\", \"call\", \"arg\"}", e);
                 return false;
             }
-            for (auto& [k, v] : e.items())
-                if (k != "target" && k != "component" && k != "call" && k != "arg") {
+            for (auto& item : e.items())
+                if (const std::string k = item.key(); k != "target" && k != "component" && k != "call" && k != "arg") {
                     c.at(k, [&] {
                         c.fail("unknown key \"" + k + "\" in an event call");
                         return false;
