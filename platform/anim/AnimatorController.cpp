@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/anim/AssetReader.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 
@@ -39,91 +40,7 @@ int AnimatorController::findParam(std::string_view n) const {
 
 namespace {
 
-// Walks a document with a JSON pointer, collecting errors; every check returns whether it passed.
-struct Reader {
-    CheckContext ctx;
-    bool ok = true;
-
-    void fail(const std::string& msg) {
-        ctx.fail(msg);
-        ok = false;
-    }
-    template <class F> void at(const std::string& key, F&& f) {
-        ctx.at(key, [&] {
-            f();
-            return true;
-        });
-    }
-    void failAt(const std::string& key, const std::string& msg) {
-        at(key, [&] { fail(msg); });
-    }
-    void onlyKeys(const json& obj, std::initializer_list<const char*> keys, const char* what) {
-        for (auto& [k, v] : obj.items()) {
-            bool known = false;
-            for (const char* allowed : keys) known |= k == allowed;
-            if (!known) failAt(k, "unknown key \"" + k + "\" in " + what);
-        }
-    }
-    bool isObject(const json& j, const char* what) {
-        if (j.is_object()) return true;
-        fail(std::string("expected ") + what + ", got " + j.dump().substr(0, 60));
-        return false;
-    }
-    std::string string(const json& obj, const char* key, bool required, const std::string& fallback = {}) {
-        if (!obj.contains(key)) {
-            if (required) fail(std::string("missing \"") + key + "\"");
-            return fallback;
-        }
-        if (!obj[key].is_string()) {
-            failAt(key, "expected a string, got " + obj[key].dump().substr(0, 60));
-            return fallback;
-        }
-        return obj[key].get<std::string>();
-    }
-    float number(const json& obj, const char* key, float fallback) {
-        if (!obj.contains(key)) return fallback;
-        const json& v = obj[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            failAt(key, "expected a number, got " + v.dump().substr(0, 60));
-            return fallback;
-        }
-        return v.get<float>();
-    }
-    bool boolean(const json& obj, const char* key, bool fallback) {
-        if (!obj.contains(key)) return fallback;
-        if (!obj[key].is_boolean()) {
-            failAt(key, "expected a boolean, got " + obj[key].dump().substr(0, 60));
-            return fallback;
-        }
-        return obj[key].get<bool>();
-    }
-    const json* array(const json& obj, const char* key) {
-        if (!obj.contains(key)) return nullptr;
-        if (!obj[key].is_array()) {
-            failAt(key, "expected an array, got " + obj[key].dump().substr(0, 60));
-            return nullptr;
-        }
-        return &obj[key];
-    }
-    // A curve whose key times are neither negative nor past the motion's end.
-    Curve curve(const json& j, float length) {
-        if (!codecOf<Curve>().check(j, ctx)) {
-            ok = false;
-            return {};
-        }
-        Curve c;
-        ReadContext rc;
-        codecOf<Curve>().read(j, &c, rc);
-        if (c.empty()) fail("a curve needs at least one key");
-        for (size_t i = 0; i < c.keys().size(); ++i) {
-            float t = c.keys()[i].time;
-            if (!std::isfinite(t) || t < 0 || t > length + 1e-4f)
-                failAt(std::to_string(i), "key time " + std::to_string(t) + " is outside the motion (0.." +
-                                              std::to_string(length) + " s)");
-        }
-        return c;
-    }
-};
+using Reader = AssetReader;
 
 int internPath(std::vector<std::string>& paths, const std::string& p) {
     auto it = std::find(paths.begin(), paths.end(), p);
