@@ -1,21 +1,52 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ph {
 
 namespace {
+
 struct State {
+    // What has been fed since the last frame began.
     Vec2 move, look;
-    std::array<bool, size_t(Key::Count)> keys{}, prevKeys{};
-    std::vector<Touch> touches;
+    std::array<bool, size_t(Key::Count)> keys{};
+    std::vector<Touch> fedTouches;
     Vec2 mouse;
-    std::array<bool, 3> buttons{}, prevButtons{};
+    std::array<bool, 3> buttons{};
+    std::vector<PointerEvent> pending;
     Vec2 screen{1280, 720};
+
+    // What the game sees this frame.
+    std::array<bool, size_t(Key::Count)> frameKeys{}, prevKeys{};
+    std::array<bool, 3> frameButtons{}, prevButtons{};
+    std::vector<Touch> frameTouches;
+    std::vector<PointerEvent> frameEvents;
 };
+
 State& s() {
     static State st;
     return st;
 }
+
+bool finite(Vec2 v) { return v.isFinite(); }
+
+Touch* fedTouch(int id) {
+    for (auto& t : s().fedTouches)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
 }  // namespace
+
+Key keyFromName(std::string_view name) {
+    static const char* names[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
+                                  "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return"};
+    static_assert(std::size(names) == size_t(Key::Count));
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (name == names[i]) return Key(i);
+    return Key::Count;
+}
 
 Vec2 Input::moveAxis() {
     Vec2 v = s().move;
@@ -26,34 +57,103 @@ Vec2 Input::moveAxis() {
     return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)};
 }
 Vec2 Input::lookDelta() { return s().look; }
-bool Input::key(Key k) { return s().keys[size_t(k)]; }
-bool Input::keyDown(Key k) { return s().keys[size_t(k)] && !s().prevKeys[size_t(k)]; }
-bool Input::keyUp(Key k) { return !s().keys[size_t(k)] && s().prevKeys[size_t(k)]; }
-const std::vector<Touch>& Input::touches() { return s().touches; }
+bool Input::key(Key k) { return k < Key::Count && s().frameKeys[size_t(k)]; }
+bool Input::keyDown(Key k) { return key(k) && !s().prevKeys[size_t(k)]; }
+bool Input::keyUp(Key k) { return k < Key::Count && !s().frameKeys[size_t(k)] && s().prevKeys[size_t(k)]; }
+const std::vector<Touch>& Input::touches() { return s().frameTouches; }
 Vec2 Input::mousePosition() { return s().mouse; }
-bool Input::mouseButton(int b) { return b >= 0 && b < 3 && s().buttons[size_t(b)]; }
+bool Input::mouseButton(int b) { return b >= 0 && b < 3 && s().frameButtons[size_t(b)]; }
 bool Input::mouseButtonDown(int b) { return mouseButton(b) && !s().prevButtons[size_t(b)]; }
-bool Input::mouseButtonUp(int b) { return b >= 0 && b < 3 && !s().buttons[size_t(b)] && s().prevButtons[size_t(b)]; }
+bool Input::mouseButtonUp(int b) { return b >= 0 && b < 3 && !s().frameButtons[size_t(b)] && s().prevButtons[size_t(b)]; }
 Vec2 Input::screenSize() { return s().screen; }
+const std::vector<PointerEvent>& Input::pointerEvents() { return s().frameEvents; }
 
-void Input::setMoveAxis(Vec2 v) { s().move = v.isFinite() ? v : Vec2{}; }
-void Input::setLookDelta(Vec2 v) { s().look = v.isFinite() ? v : Vec2{}; }
-void Input::setKey(Key k, bool down) { s().keys[size_t(k)] = down; }
-void Input::setTouches(std::vector<Touch> t) { s().touches = std::move(t); }
+void Input::setMoveAxis(Vec2 v) { s().move = finite(v) ? v : Vec2{}; }
+void Input::setLookDelta(Vec2 v) { s().look = finite(v) ? v : Vec2{}; }
+void Input::setKey(Key k, bool down) {
+    if (k < Key::Count) s().keys[size_t(k)] = down;
+}
+
+void Input::setTouches(std::vector<Touch> touches) {
+    for (auto& t : touches) {
+        if (!finite(t.position)) t.position = {};
+        if (t.phase == TouchPhase::Began)
+            s().pending.push_back({PointerEvent::Type::Down, t.id, t.position});
+        else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            s().pending.push_back({PointerEvent::Type::Up, t.id, t.position});
+    }
+    s().fedTouches = std::move(touches);
+}
+
+void Input::touchBegan(int id, Vec2 p) {
+    if (!finite(p)) p = {};
+    if (Touch* t = fedTouch(id)) {
+        // A finger id reused before we saw it lift: treat it as a new press.
+        t->deltaPosition = {};
+        t->position = p;
+        t->phase = TouchPhase::Began;
+    } else {
+        s().fedTouches.push_back({id, p, {}, TouchPhase::Began});
+    }
+    s().pending.push_back({PointerEvent::Type::Down, id, p});
+}
+
+void Input::touchMoved(int id, Vec2 p) {
+    if (!finite(p)) return;
+    Touch* t = fedTouch(id);
+    if (!t) return;
+    t->deltaPosition = t->deltaPosition + (p - t->position);
+    t->position = p;
+    if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+}
+
+void Input::touchEnded(int id, Vec2 p, bool canceled) {
+    if (!finite(p)) p = {};
+    Touch* t = fedTouch(id);
+    if (!t) return;
+    t->deltaPosition = t->deltaPosition + (p - t->position);
+    t->position = p;
+    t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    s().pending.push_back({PointerEvent::Type::Up, id, p});
+}
+
 void Input::setMouse(Vec2 p, int b, bool down) {
-    s().mouse = p;
-    if (b >= 0 && b < 3) s().buttons[size_t(b)] = down;
+    if (finite(p)) s().mouse = p;
+    if (b < 0 || b >= 3) return;
+    if (b == 0 && s().buttons[0] != down)
+        s().pending.push_back({down ? PointerEvent::Type::Down : PointerEvent::Type::Up, kMousePointerId, s().mouse});
+    s().buttons[size_t(b)] = down;
 }
-void Input::setScreenSize(Vec2 size) { s().screen = size; }
+
+void Input::setMousePosition(Vec2 p) {
+    if (finite(p)) s().mouse = p;
+}
+
+void Input::setScreenSize(Vec2 size) {
+    if (finite(size) && size.x >= 1 && size.y >= 1) s().screen = size;
+}
+
 void Input::beginFrame() {
+    State& st = s();
     // Edges are measured against the state the game saw last frame.
-    static std::array<bool, size_t(Key::Count)> seenKeys{};
-    static std::array<bool, 3> seenButtons{};
-    s().prevKeys = seenKeys;
-    s().prevButtons = seenButtons;
-    seenKeys = s().keys;
-    seenButtons = s().buttons;
+    st.prevKeys = st.frameKeys;
+    st.prevButtons = st.frameButtons;
+    st.frameKeys = st.keys;
+    st.frameButtons = st.buttons;
+    st.frameTouches = st.fedTouches;
+    st.frameEvents = std::move(st.pending);
+    st.pending.clear();
+    // What the game has now seen moves on: ended touches leave, the rest rest until moved.
+    auto& fed = st.fedTouches;
+    fed.erase(std::remove_if(fed.begin(), fed.end(),
+                             [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+              fed.end());
+    for (auto& t : fed) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
 }
+
 void Input::reset() { s() = State{}; }
 
 }  // namespace ph

@@ -1,8 +1,14 @@
 // The input snapshot the game reads: touches, mouse, keys, the virtual movement stick and the
 // look drag. The SDL client or scenario steps feed it; behaviours only read it.
+//
+// Feeding happens between frames; beginFrame() turns what was fed into this frame's snapshot,
+// so every reader sees the same input for the whole frame. Pointer presses and releases are
+// also kept as an ordered list of events, so a tap that goes down and up between two frames
+// still reaches the UI.
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,6 +26,19 @@ struct Touch {
 
 enum class Key { W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return, Count };
 
+// A key by its name as scenario files write it ("Space", "W", "Escape"); Key::Count if unknown.
+Key keyFromName(std::string_view name);
+
+// The mouse pointer's id; touches use their own ids (0, 1, ...).
+constexpr int kMousePointerId = -1;
+
+struct PointerEvent {
+    enum class Type { Down, Up };
+    Type type = Type::Down;
+    int pointerId = kMousePointerId;
+    Vec2 position;  // screen pixels, origin bottom-left
+};
+
 class Input {
 public:
     // Movement stick (or WASD): each axis -1..1, x right, y forward.
@@ -35,15 +54,26 @@ public:
     static bool mouseButtonDown(int button);
     static bool mouseButtonUp(int button);
     static Vec2 screenSize();
+    // This frame's pointer presses and releases (mouse button 0 and touches), in feed order.
+    static const std::vector<PointerEvent>& pointerEvents();
 
     // Feeding, from the client or from scenario steps. Values hold until changed.
     static void setMoveAxis(Vec2 v);
     static void setLookDelta(Vec2 v);  // held: applied every frame until changed
     static void setKey(Key k, bool down);
+    // Replaces the touch list as given (phases included). Touches that begin or end here
+    // also become pointer events; after the frame that saw them, Began and Moved touches
+    // read Stationary and Ended or Canceled ones leave the list.
     static void setTouches(std::vector<Touch> touches);
+    // Touch feeding one finger at a time, as the client's touch events arrive.
+    static void touchBegan(int id, Vec2 position);
+    static void touchMoved(int id, Vec2 position);
+    static void touchEnded(int id, Vec2 position, bool canceled = false);
+    // Button 0 going down or up also becomes a pointer event.
     static void setMouse(Vec2 position, int button, bool down);
+    static void setMousePosition(Vec2 position);
     static void setScreenSize(Vec2 size);
-    // Called once per frame before the game reads input: turns "down"/"up" edges into state.
+    // Called once per frame before the game reads input: turns what was fed into the snapshot.
     static void beginFrame();
     static void reset();
 };

@@ -1,0 +1,286 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/Registry.h"
+
+namespace ph {
+
+namespace {
+
+// What a component is to the pointer, found from its registered type through a small table,
+// so a search through hundreds of widgets costs no casts.
+enum KindBits : uint32_t {
+    kKindRect = 1u << 0,
+    kKindCanvas = 1u << 1,
+    kKindGroup = 1u << 2,
+    kKindImage = 1u << 3,
+    kKindText = 1u << 4,
+    kKindButton = 1u << 5,
+    kKindSlider = 1u << 6,
+    kKindPointer = 1u << 7,
+};
+
+uint32_t computeKind(const TypeInfo* t) {
+    const TypeRegistry& r = types();
+    struct Pair { const TypeInfo* type; uint32_t bit; };
+    const Pair known[] = {
+        {r.find<Rect>(), kKindRect},       {r.find<Canvas>(), kKindCanvas}, {r.find<CanvasGroup>(), kKindGroup},
+        {r.find<Image>(), kKindImage},     {r.find<Text>(), kKindText},     {r.find<Button>(), kKindButton},
+        {r.find<Slider>(), kKindSlider},   {r.find<PointerEvents>(), kKindPointer},
+    };
+    uint32_t bits = 0;
+    for (auto& k : known)
+        if (k.type && t->isA(*k.type)) bits |= k.bit;
+    return bits;
+}
+
+uint32_t kindOf(const Component& c) {
+    const TypeInfo* t = c.typeInfo();
+    if (!t) return 0;  // only C++ fixtures have no registered type; none of them is a widget
+    struct Slot { const TypeInfo* type = nullptr; uint32_t bits = 0; };
+    static std::array<Slot, 256> table;
+    size_t i = (reinterpret_cast<uintptr_t>(t) >> 4) & 255;
+    for (size_t n = 0; n < table.size(); ++n, i = (i + 1) & 255) {
+        if (table[i].type == t) return table[i].bits;
+        if (!table[i].type) {
+            table[i] = {t, computeKind(t)};
+            return table[i].bits;
+        }
+    }
+    return computeKind(t);
+}
+
+struct NodeInfo {
+    const Rect* rect = nullptr;
+    bool hidden = false;  // a group keeps the pointer away from this subtree
+    bool target = false;  // takes the pointer
+    bool canvas = false;
+};
+
+NodeInfo inspect(const GameObject& o) {
+    NodeInfo n;
+    const auto& comps = o.components();
+    // The transform always comes first and is never a widget.
+    for (size_t i = 1; i < comps.size(); ++i) {
+        const Component& c = *comps[i];
+        uint32_t k = kindOf(c);
+        if (!k) continue;
+        if (k & kKindRect) n.rect = static_cast<const Rect*>(&c);
+        if (k & kKindCanvas) n.canvas = static_cast<const Canvas&>(c).enabled();
+        if (k & kKindGroup) {
+            auto& g = static_cast<const CanvasGroup&>(c);
+            if (g.enabled() && (g.alpha <= 0.0f || !g.blocksRaycasts)) n.hidden = true;
+        }
+        if (k & kKindImage) {
+            auto& i = static_cast<const Image&>(c);
+            n.target |= i.enabled() && i.raycastTarget;
+        }
+        if (k & kKindText) {
+            auto& t = static_cast<const Text&>(c);
+            n.target |= t.enabled() && t.raycastTarget;
+        }
+        if (k & (kKindButton | kKindSlider | kKindPointer)) n.target |= static_cast<const Behaviour&>(c).enabled();
+    }
+    return n;
+}
+
+const GameObject* hitWalk(const GameObject& o, const ScreenRect& parentRect, float scale, Vec2 p, bool root) {
+    if (!o.activeInHierarchy()) return nullptr;
+    NodeInfo n = inspect(o);
+    if (n.hidden) return nullptr;
+    const Transform& tr = o.transform();
+    Vec3 ls = tr.localScale();
+    ScreenRect r = root || !n.rect ? parentRect : n.rect->layout(parentRect, scale, {ls.x, ls.y});
+    const auto& children = tr.children();
+    // Widgets live all over the heap: asking for all the children's components at once lets
+    // the memory fetch them side by side instead of one after another.
+    for (const Transform* ch : children)
+        for (auto& c : ch->gameObject().components()) __builtin_prefetch(c.get());
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (const GameObject* h = hitWalk((*it)->gameObject(), r, scale, p, false)) return h;
+    return n.target && r.contains(p) ? &o : nullptr;
+}
+
+template <class T> T* liveComponent(GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+Vec2 currentPointerPosition(int pointerId, bool& found) {
+    found = true;
+    if (pointerId == kMousePointerId) return Input::mousePosition();
+    for (const Touch& t : Input::touches())
+        if (t.id == pointerId) return t.position;
+    found = false;
+    return {};
+}
+
+}  // namespace
+
+void UISystem::addCanvas(Canvas& c) {
+    for (auto& r : m_canvases)
+        if (r.get() == &c) return;
+    m_canvases.emplace_back(&c);
+}
+
+void UISystem::removeCanvas(Canvas& c) {
+    std::erase_if(m_canvases, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+}
+
+Canvas* UISystem::rootCanvasOf(const GameObject& o) {
+    Canvas* found = nullptr;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<Canvas>(); c && c->enabled()) found = c;
+    return found;
+}
+
+std::vector<Canvas*> UISystem::sortedRoots() const {
+    struct Entry {
+        Canvas* canvas;
+        int persistent;
+        std::vector<int> path;
+    };
+    std::vector<Entry> roots;
+    for (auto& ref : m_canvases) {
+        Canvas* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (rootCanvasOf(c->gameObject()) != c) continue;  // nested: searched with its parent
+        Entry e{c, c->gameObject().dontDestroyOnLoad() ? 1 : 0, {}};
+        for (const Transform* t = &c->transform(); t; t = t->parent()) {
+            if (t->parent()) {
+                e.path.push_back(t->siblingIndex());
+            } else {
+                const Scene* s = t->gameObject().scene();
+                int idx = 0;
+                if (s) {
+                    auto& rs = s->roots();
+                    idx = int(std::find(rs.begin(), rs.end(), t) - rs.begin());
+                }
+                e.path.push_back(idx);
+            }
+        }
+        std::reverse(e.path.begin(), e.path.end());
+        roots.push_back(std::move(e));
+    }
+    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+        if (a.persistent != b.persistent) return a.persistent < b.persistent;
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(roots.size());
+    for (auto& e : roots) out.push_back(e.canvas);
+    return out;
+}
+
+GameObject* UISystem::raycast(Vec2 p) const {
+    if (!p.isFinite()) return nullptr;
+    auto roots = sortedRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        Canvas* c = *it;
+        if (const GameObject* h = hitWalk(c->gameObject(), c->screenRect(), c->scaleFactor(), p, true))
+            return const_cast<GameObject*>(h);
+    }
+    return nullptr;
+}
+
+GameObject* UISystem::handlerObject(GameObject* o) {
+    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+        GameObject& g = t->gameObject();
+        if (g.getComponent<Button>() || g.getComponent<Slider>() || g.getComponent<PointerEvents>()) return &g;
+        if (auto* c = g.getComponent<Canvas>(); c && c->enabled() && !t->parent()) break;
+    }
+    return nullptr;
+}
+
+bool UISystem::reachable(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (auto* g : t->gameObject().getComponents<CanvasGroup>())
+            if (g->enabled() && (g->alpha <= 0.0f || !g->blocksRaycasts)) return false;
+    return true;
+}
+
+bool UISystem::groupsAllowInteraction(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (auto* g : t->gameObject().getComponents<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+ScreenRect UISystem::screenRectOf(const GameObject& o, float* scaleOut) {
+    std::vector<const GameObject*> chain;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+    // Start at the root canvas (the topmost one), or at the whole screen outside any canvas.
+    size_t start = chain.size();
+    const Canvas* canvas = nullptr;
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (auto* c = chain[i]->getComponent<Canvas>(); c && c->enabled()) {
+            start = i;
+            canvas = c;
+        }
+    Vec2 screen = Input::screenSize();
+    ScreenRect r = canvas ? canvas->screenRect() : ScreenRect{{0, 0}, screen};
+    float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    size_t first = canvas ? start : chain.size();
+    for (size_t i = first; i-- > 0;)
+        if (auto* rect = chain[i]->getComponent<Rect>()) r = rect->layout(r, scale);
+    if (scaleOut) *scaleOut = scale;
+    return r;
+}
+
+void UISystem::handle(const PointerEvent& e) {
+    if (e.type == PointerEvent::Type::Down) {
+        std::erase_if(m_presses, [&](const Press& p) { return p.pointerId == e.pointerId; });
+        GameObject* hit = raycast(e.position);
+        GameObject* target = handlerObject(hit);
+        if (!target) return;
+        if (!groupsAllowInteraction(*target)) return;
+        Press press;
+        press.pointerId = e.pointerId;
+        press.target = Ref<GameObject>(target);
+        if (auto* b = liveComponent<Button>(*target); b && b->isInteractable()) press.button = Ref<Button>(b);
+        if (auto* s = liveComponent<Slider>(*target); s && s->isInteractable()) press.slider = Ref<Slider>(s);
+        auto* pe = liveComponent<PointerEvents>(*target);
+        if (pe) press.pointer = Ref<PointerEvents>(pe);
+        m_presses.push_back(press);
+        if (Slider* s = press.slider.get()) s->setFromScreen(e.position);
+        if (pe) pe->pointerDown({e.pointerId, e.position});
+        return;
+    }
+    auto it = std::find_if(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    if (it == m_presses.end()) return;
+    Press press = *it;
+    m_presses.erase(it);
+    if (PointerEvents* pe = press.pointer.get(); pe && pe->isActiveAndEnabled()) pe->pointerUp({e.pointerId, e.position});
+    if (Button* b = press.button.get()) {
+        // A click needs the finger to come up over the same button it went down on.
+        GameObject* again = handlerObject(raycast(e.position));
+        if (again == press.target.get() && b->isInteractable() && groupsAllowInteraction(b->gameObject())) b->click();
+    }
+}
+
+bool UISystem::isPointerOnWidget(int pointerId) const {
+    for (auto& p : m_presses)
+        if (p.pointerId == pointerId && p.target) return true;
+    return false;
+}
+
+void UISystem::beginFrame(World&) {
+    // Sliders follow the finger that holds them.
+    for (auto& p : m_presses)
+        if (Slider* s = p.slider.get(); s && s->isInteractable()) {
+            bool found = false;
+            Vec2 pos = currentPointerPosition(p.pointerId, found);
+            if (found) s->setFromScreen(pos);
+        }
+    // Copy: a handler may feed input of its own.
+    auto events = Input::pointerEvents();
+    for (const PointerEvent& e : events) handle(e);
+}
+
+PH_AUTO_SYSTEM(UISystem);
+
+}  // namespace ph

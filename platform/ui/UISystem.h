@@ -1,0 +1,61 @@
+// Routes touches and mouse presses to the widget under the pointer. Runs at the start of the
+// frame from the input snapshot alone, so the menus and panels work at time scale 0.
+//
+// Who gets a pointer: canvases are searched from the one drawn last (highest sort order) down,
+// each tree from its last-drawn widget (later siblings above earlier ones, children above their
+// parent). The first active widget whose rectangle holds the point takes it: an enabled image
+// or label with raycastTarget, or a button, slider or pointer hook. A group with alpha 0 (or
+// blocksRaycasts off) hides its whole subtree from the pointer. A widget that takes the pointer
+// but cannot act on it (a greyed-out button) still stops it: what lies below gets nothing.
+// The pointer then goes to the nearest object at or above the hit that carries a Button,
+// Slider or PointerEvents, if nothing above it has switched interaction off.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
+
+namespace ph {
+
+class UISystem final : public System {
+public:
+    void beginFrame(World& w) override;
+    int order() const override { return SystemOrder::Input + 10; }
+
+    void addCanvas(Canvas& c);
+    void removeCanvas(Canvas& c);
+
+    // The topmost widget that takes a pointer at `p` (screen pixels); null when none does.
+    GameObject* raycast(Vec2 p) const;
+    // Handles one pointer press or release as a player's finger would.
+    void handle(const PointerEvent& e);
+    // Whether the pointer went down on a widget and has not been released yet.
+    bool isPointerOnWidget(int pointerId) const;
+
+    // The nearest object at or above `o` carrying a Button, Slider or PointerEvents.
+    static GameObject* handlerObject(GameObject* o);
+    // Active in the hierarchy and not hidden from the pointer by a group above it.
+    static bool reachable(const GameObject& o);
+    // No group at or above `o` switches interaction off.
+    static bool groupsAllowInteraction(const GameObject& o);
+    // The object's rectangle on the screen now (the whole screen outside any canvas).
+    static ScreenRect screenRectOf(const GameObject& o, float* scaleOut = nullptr);
+    // The canvas at the root of the object's UI tree, or null.
+    static Canvas* rootCanvasOf(const GameObject& o);
+
+private:
+    struct Press {
+        int pointerId = 0;
+        Ref<GameObject> target;
+        Ref<PointerEvents> pointer;
+        Ref<Button> button;
+        Ref<Slider> slider;
+    };
+    std::vector<Canvas*> sortedRoots() const;
+
+    std::vector<Ref<Canvas>> m_canvases;
+    std::vector<Press> m_presses;
+};
+
+}  // namespace ph

@@ -1,0 +1,194 @@
+// The UI toolkit the HUD and the menus are built from: a canvas scaled from its reference
+// resolution to the screen, rectangles anchored in their parent's rectangle, images, buttons,
+// sliders, labels, opacity groups, pointer hooks and the two map markers.
+//
+// Screen positions are pixels with the origin at the bottom left, like touches. Rect positions
+// and sizes are in canvas units: pixels of the canvas's reference resolution.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Sprite.h"
+
+namespace ph {
+
+struct ScreenRect {
+    Vec2 min, max;
+    Vec2 size() const { return max - min; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// The root of a UI tree. Several canvases draw in `sortOrder` (higher on top); equal orders
+// draw in scene order.
+class Canvas final : public Behaviour {
+public:
+    Vec2 referenceResolution{1280, 720};
+    // 0 scales with the width, 1 with the height, between them a blend (as phones rotate).
+    float matchWidthOrHeight = 0.5f;
+    int sortOrder = 0;
+
+    // Pixels per canvas unit on the current screen.
+    float scaleFactor() const;
+    ScreenRect screenRect() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// A rectangle laid out in its parent's rectangle (the canvas's for a top-level widget).
+class Rect final : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position;  // of the pivot, from the anchors' reference point
+    Vec2 size{100, 100};  // added to the anchors' span
+
+    // Lays this rectangle out in `parent` (pixels) at `scale` pixels per canvas unit.
+    ScreenRect layout(const ScreenRect& parent, float scale) const;
+    // The same with the transform's scale already at hand.
+    ScreenRect layout(const ScreenRect& parent, float scale, Vec2 localScale) const;
+    // This widget's rectangle on the screen now (walks up to its canvas).
+    ScreenRect screenRect() const;
+};
+
+// Opacity for a whole subtree; alpha 0 hides it from the pointer as well as from the eye.
+class CanvasGroup final : public Behaviour {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image final : public Behaviour {
+public:
+    SpriteRef sprite;
+    Color color = Color::white();
+    float fillAmount = 1.0f;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool raycastTarget = true;
+
+    void setSprite(const SpriteRef& s) { sprite = s; }
+    void setSprite(const std::string& path) { sprite = SpriteRef(path); }
+    void setFillAmount(float f) { fillAmount = isFinite(f) ? clamp01(f) : 0.0f; }
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// A plain label. `text` is UTF-8.
+class Text : public Behaviour {
+public:
+    std::string text;
+    int fontSize = 14;
+    Color color{0.196f, 0.196f, 0.196f, 1.0f};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool raycastTarget = true;
+
+    void setText(const std::string& t) { text = t; }
+};
+
+// A label whose text keeps its markup (<b>, <i>, <color=#rrggbb>, <size=n>); the renderer
+// interprets it, the string stays as written.
+class RichText final : public Text {
+public:
+    // The text without its markup, as a reader sees it.
+    std::string plainText() const;
+};
+
+class Button final : public Behaviour {
+public:
+    bool interactable = true;
+    EventList onClick;
+
+    void addListener(std::function<void()> fn) { onClick.addListener(std::move(fn)); }
+    // Drops the listeners code added; the calls the scene wires stay.
+    void removeAllListeners() { onClick.removeAllListeners(); }
+    // Runtime listeners plus the scene's persistent calls.
+    int listenerCount() const { return int(onClick.listenerCount() + onClick.persistentCount()); }
+    // Interactable here, active and enabled, and no group above it switches interaction off.
+    bool isInteractable() const;
+    // Runs the click as a tap that got through would.
+    void click() { onClick.invoke(); }
+};
+
+class Slider final : public Behaviour {
+public:
+    float value = 0.0f;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    EventList onValueChanged;
+
+    // Clamped to the range; the change list runs when the value changes on a live slider.
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    float normalizedValue() const;
+    // Convenience for code: the listener receives the new value.
+    void addListener(std::function<void(float)> fn);
+    void removeAllListeners() { onValueChanged.removeAllListeners(); }
+    bool isInteractable() const;
+    // Sets the value from a screen position along the slider's rectangle (a drag).
+    void setFromScreen(Vec2 position);
+
+private:
+    float clampValue(float v) const;
+};
+
+struct PointerEventData {
+    int pointerId = kMousePointerId;
+    Vec2 position;  // screen pixels
+};
+
+// Pointer down and up on this widget's rectangle: scene-wired lists and code hooks (hold
+// buttons, drag fields).
+class PointerEvents final : public Behaviour {
+public:
+    EventList onPointerDown;
+    EventList onPointerUp;
+
+    using Hook = std::function<void(const PointerEventData&)>;
+    void addDownHook(Hook h) { m_down.push_back(std::move(h)); }
+    void addUpHook(Hook h) { m_up.push_back(std::move(h)); }
+    void clearHooks() {
+        m_down.clear();
+        m_up.clear();
+    }
+
+    // Delivered by the UI's routing (and by scenario press / release).
+    void pointerDown(const PointerEventData& e);
+    void pointerUp(const PointerEventData& e);
+    bool pressed() const { return m_pressed; }
+
+private:
+    std::vector<Hook> m_down, m_up;
+    bool m_pressed = false;
+};
+
+// The HUD arrow that points the player at an object.
+class NavigationMarker final : public Behaviour {
+public:
+    SpriteRef icon;
+};
+
+// An object's dot on the minimap radar.
+class MinimapMarker final : public Behaviour {
+public:
+    bool active = true;
+    SpriteRef icon;
+    Color color = Color::white();
+};
+
+}  // namespace ph
