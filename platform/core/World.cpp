@@ -408,14 +408,15 @@ void World::destroyObjectNow(GameObject& root) {
         }
     if (!root.m_transform) return;
     root.m_transform->detachFromParent();
-    // Children first, so no child ever points at a freed parent.
+    // Children first: each leaves its (still living) parent's list before it is freed, so no
+    // transform ever points at a freed one.
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         GameObject* g = it->get();
         if (!g) continue;
+        g->m_transform->detachFromParent();
         for (Transform* c : g->m_transform->m_children) c->m_parent = nullptr;
         g->m_transform->m_children.clear();
-        Scene* s = g->m_scene;
-        if (s) {
+        if (Scene* s = g->m_scene) {
             s->removeRoot(g->m_transform);
             auto owned = s->take(*g);
         }
