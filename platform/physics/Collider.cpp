@@ -1,0 +1,365 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/physics/BulletSlots.h"
+#include "platform/physics/Physics.h"
+
+namespace ph {
+
+// ---- Shapes -----------------------------------------------------------------------------------
+
+static Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+static float maxc(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+float Collider::positive(float v, const char* field) const {
+    if (std::isfinite(v) && v > 0) return v;
+    if (!m_warned) {
+        m_warned = true;
+        Log::warning(displayName(), ": ", field, " must be a positive number, got ", v, "; using 0.001");
+    }
+    return 0.001f;
+}
+
+ShapeDesc BoxCollider::describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Box;
+    Vec3 s = absv(transform().lossyScale());
+    d.scale = s;
+    d.center = ph::scale(center(), transform().lossyScale());
+    d.halfExtents = Vec3{positive(m_size.x * s.x, "size"), positive(m_size.y * s.y, "size"),
+                         positive(m_size.z * s.z, "size")} * 0.5f;
+    return d;
+}
+
+ShapeDesc SphereCollider::describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Sphere;
+    Vec3 s = absv(transform().lossyScale());
+    d.scale = s;
+    d.center = ph::scale(center(), transform().lossyScale());
+    d.radius = positive(m_radius * maxc(s), "radius");
+    return d;
+}
+
+ShapeDesc CapsuleCollider::describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Capsule;
+    Vec3 s = absv(transform().lossyScale());
+    d.scale = s;
+    d.center = ph::scale(center(), transform().lossyScale());
+    d.axis = std::clamp(m_direction, 0, 2);
+    float across = d.axis == 0 ? std::max(s.y, s.z) : d.axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+    d.radius = positive(m_radius * across, "radius");
+    float h = positive(m_height * s[d.axis], "height");
+    d.halfSegment = std::max(0.0f, h * 0.5f - d.radius);
+    return d;
+}
+
+ShapeDesc MeshCollider::describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::MeshShape;
+    d.scale = transform().lossyScale();
+    d.mesh = m_own ? m_own.get() : m_mesh.get();
+    return d;
+}
+
+static Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    Vec3 bp = p - b;
+    float d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    Vec3 cp = p - c;
+    float d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float denom = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+float meshTriangleDistance(const ShapeDesc& d, int tri, Vec3 local) {
+    if (!d.mesh || tri < 0 || size_t(tri) >= d.mesh->triangleCount()) return std::numeric_limits<float>::infinity();
+    const auto& v = d.mesh->vertices;
+    const auto& ix = d.mesh->indices;
+    Vec3 a = ph::scale(v[size_t(ix[size_t(tri) * 3])], d.scale);
+    Vec3 b = ph::scale(v[size_t(ix[size_t(tri) * 3 + 1])], d.scale);
+    Vec3 c = ph::scale(v[size_t(ix[size_t(tri) * 3 + 2])], d.scale);
+    return distance(local, closestOnTriangle(local, a, b, c));
+}
+
+float shapeDistance(const ShapeDesc& d, Vec3 q) {
+    switch (d.kind) {
+    case ShapeDesc::Box: {
+        Vec3 r = absv(q - d.center) - d.halfExtents;
+        Vec3 out{std::max(r.x, 0.0f), std::max(r.y, 0.0f), std::max(r.z, 0.0f)};
+        return out.length();
+    }
+    case ShapeDesc::Sphere:
+        return std::max(0.0f, distance(q, d.center) - d.radius);
+    case ShapeDesc::Capsule: {
+        Vec3 axis;
+        axis[d.axis] = 1.0f;
+        float t = std::clamp(dot(q - d.center, axis), -d.halfSegment, d.halfSegment);
+        return std::max(0.0f, distance(q, d.center + axis * t) - d.radius);
+    }
+    case ShapeDesc::MeshShape: {
+        float best = std::numeric_limits<float>::infinity();
+        if (d.mesh)
+            for (size_t i = 0; i < d.mesh->triangleCount(); ++i) best = std::min(best, meshTriangleDistance(d, int(i), q));
+        return best;
+    }
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+float Collider::distanceTo(Vec3 p) const {
+    const Transform& t = transform();
+    return shapeDistance(describe(), t.rotation().conjugate() * (p - t.position()));
+}
+
+void appendShapeTriangles(const ShapeDesc& d, Vec3 pos, Quat rot, std::vector<Vec3>& verts, std::vector<int>& indices) {
+    const int base = int(verts.size());
+    auto put = [&](Vec3 local) { verts.push_back(pos + rot * local); };
+    size_t firstIndex = indices.size();
+    if (d.kind == ShapeDesc::MeshShape) {
+        if (!d.mesh) return;
+        for (Vec3 v : d.mesh->vertices) put(ph::scale(v, d.scale));
+        for (int i : d.mesh->indices) indices.push_back(base + i);
+        return;
+    }
+    if (d.kind == ShapeDesc::Box) {
+        for (int i = 0; i < 8; ++i) {
+            Vec3 h = d.halfExtents;
+            put(d.center + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+        }
+        // Each face as two triangles; the winding is fixed below so fronts face outward.
+        static const int quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        for (auto& q : quads) {
+            for (int k : {q[0], q[1], q[2], q[0], q[2], q[3]}) indices.push_back(base + k);
+        }
+    } else {
+        // Spheres and capsules: a coarse latitude/longitude hull, caps pulled apart for capsules.
+        const int seg = 8, rings = 6;  // rings per hemisphere pair (even)
+        Vec3 axis, u, w;
+        int a = d.kind == ShapeDesc::Capsule ? d.axis : 1;
+        axis[a] = 1;
+        u[(a + 1) % 3] = 1;
+        w[(a + 2) % 3] = 1;
+        float hs = d.kind == ShapeDesc::Capsule ? d.halfSegment : 0.0f;
+        put(d.center + axis * (hs + d.radius));
+        for (int r = 1; r < rings; ++r) {
+            float phi = kPi * float(r) / float(rings);
+            float y = std::cos(phi) * d.radius, s = std::sin(phi) * d.radius;
+            float off = r * 2 <= rings ? hs : -hs;
+            for (int k = 0; k < seg; ++k) {
+                float th = 2 * kPi * float(k) / float(seg);
+                put(d.center + axis * (y + off) + u * (std::cos(th) * s) + w * (std::sin(th) * s));
+            }
+            if (r * 2 == rings && hs > 0) {  // the equator twice: once for each cap
+                for (int k = 0; k < seg; ++k) {
+                    float th = 2 * kPi * float(k) / float(seg);
+                    put(d.center + axis * (-hs) + u * (std::cos(th) * s) + w * (std::sin(th) * s));
+                }
+            }
+        }
+        put(d.center - axis * (hs + d.radius));
+        int ringCount = rings - 1 + (hs > 0 ? 1 : 0);
+        int top = base, bottom = int(verts.size()) - 1;
+        auto ring = [&](int r, int k) { return base + 1 + r * seg + (k % seg); };
+        for (int k = 0; k < seg; ++k) {
+            indices.insert(indices.end(), {top, ring(0, k), ring(0, k + 1)});
+            indices.insert(indices.end(), {bottom, ring(ringCount - 1, k + 1), ring(ringCount - 1, k)});
+        }
+        for (int r = 0; r + 1 < ringCount; ++r)
+            for (int k = 0; k < seg; ++k) {
+                indices.insert(indices.end(), {ring(r, k), ring(r + 1, k), ring(r + 1, k + 1)});
+                indices.insert(indices.end(), {ring(r, k), ring(r + 1, k + 1), ring(r, k + 1)});
+            }
+    }
+    // Convex shapes: make every triangle face away from the centre.
+    Vec3 c = pos + rot * d.center;
+    for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
+        Vec3 A = verts[size_t(indices[i])], B = verts[size_t(indices[i + 1])], C = verts[size_t(indices[i + 2])];
+        if (dot(cross(B - A, C - A), (A + B + C) * (1.0f / 3.0f) - c) < 0) std::swap(indices[i + 1], indices[i + 2]);
+    }
+}
+
+void Collider::appendWorldTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
+    appendShapeTriangles(describe(), transform().position(), transform().rotation(), verts, indices);
+}
+
+// ---- Joining and leaving the world ----------------------------------------------------------------
+
+Collider::~Collider() {
+    if (m_slot) m_slot->world->removeCollider(*this);
+}
+
+void Collider::onEnable() {
+    if (auto* pw = world().findSystem<PhysicsWorld>()) pw->addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (m_slot) m_slot->world->removeCollider(*this);
+}
+
+void Collider::shapeChanged() {
+    if (m_slot) m_slot->world->colliderChanged(*this);
+}
+
+void Collider::setTrigger(bool trigger) {
+    if (m_isTrigger == trigger) return;
+    m_isTrigger = trigger;
+    shapeChanged();
+}
+
+void Collider::setCenter(Vec3 c) {
+    if (!c.isFinite()) {
+        Log::warning(displayName(), ": center must be finite; unchanged");
+        return;
+    }
+    m_center = c;
+    shapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return m_slot && m_slot->body ? m_slot->body->rb : nullptr; }
+
+void BoxCollider::setSize(Vec3 s) {
+    if (!s.isFinite()) {
+        Log::warning(displayName(), ": size must be finite; unchanged");
+        return;
+    }
+    m_size = s;
+    shapeChanged();
+}
+
+void SphereCollider::setRadius(float r) {
+    if (!std::isfinite(r)) {
+        Log::warning(displayName(), ": radius must be finite; unchanged");
+        return;
+    }
+    m_radius = r;
+    shapeChanged();
+}
+
+void CapsuleCollider::setRadius(float r) {
+    if (!std::isfinite(r)) {
+        Log::warning(displayName(), ": radius must be finite; unchanged");
+        return;
+    }
+    m_radius = r;
+    shapeChanged();
+}
+
+void CapsuleCollider::setHeight(float h) {
+    if (!std::isfinite(h)) {
+        Log::warning(displayName(), ": height must be finite; unchanged");
+        return;
+    }
+    m_height = h;
+    shapeChanged();
+}
+
+void CapsuleCollider::setDirection(int d) {
+    if (d < 0 || d > 2) {
+        Log::warning(displayName(), ": direction must be 0 (x), 1 (y) or 2 (z), got ", d, "; unchanged");
+        return;
+    }
+    m_direction = d;
+    shapeChanged();
+}
+
+void MeshCollider::setMesh(AssetRef<Mesh> m) {
+    m_mesh = std::move(m);
+    m_own.reset();
+    shapeChanged();
+}
+
+void MeshCollider::setMesh(std::shared_ptr<const Mesh> m) {
+    m_own = std::move(m);
+    shapeChanged();
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+namespace {
+
+// Sizes must be positive: files that say otherwise fail to load with the field named.
+struct PositiveFloatCodec : CodecFor<float> {
+    std::string expected() const override { return "a positive number"; }
+    bool check(const json& j, CheckContext& c) const override {
+        if (j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() > 0) return true;
+        c.expected(expected(), j);
+        return false;
+    }
+};
+struct PositiveVec3Codec : CodecFor<Vec3> {
+    std::string expected() const override { return "an array of 3 positive numbers"; }
+    bool check(const json& j, CheckContext& c) const override {
+        bool ok = j.is_array() && j.size() == 3;
+        for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number() && std::isfinite(j[i].get<double>()) && j[i].get<double>() > 0;
+        if (!ok) c.expected(expected(), j);
+        return ok;
+    }
+};
+struct AxisCodec : CodecFor<int> {
+    std::string expected() const override { return "0 (x), 1 (y) or 2 (z)"; }
+    bool check(const json& j, CheckContext& c) const override {
+        if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() <= 2) return true;
+        c.expected(expected(), j);
+        return false;
+    }
+};
+const PositiveFloatCodec kPositiveFloat;
+const PositiveVec3Codec kPositiveVec3;
+const AxisCodec kAxis;
+
+template <class T> void checkedBy(TypeBuilder<T>& t, const Codec& codec) { t.info().fields.back().codec = &codec; }
+
+}  // namespace
+
+PH_REGISTER_TYPE(Collider, "Collider", Behaviour) {
+    t.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger(); }, [](Collider& c, bool v) { c.setTrigger(v); });
+    t.property<Vec3>("center", [](const Collider& c) { return c.center(); }, [](Collider& c, Vec3 v) { c.setCenter(v); });
+}
+
+PH_REGISTER_TYPE(BoxCollider, "BoxCollider", Collider) {
+    t.property<Vec3>("size", [](const BoxCollider& c) { return c.size(); }, [](BoxCollider& c, Vec3 v) { c.setSize(v); });
+    checkedBy(t, kPositiveVec3);
+}
+
+PH_REGISTER_TYPE(SphereCollider, "SphereCollider", Collider) {
+    t.property<float>("radius", [](const SphereCollider& c) { return c.radius(); },
+                      [](SphereCollider& c, float v) { c.setRadius(v); });
+    checkedBy(t, kPositiveFloat);
+}
+
+PH_REGISTER_TYPE(CapsuleCollider, "CapsuleCollider", Collider) {
+    t.property<float>("radius", [](const CapsuleCollider& c) { return c.radius(); },
+                      [](CapsuleCollider& c, float v) { c.setRadius(v); });
+    checkedBy(t, kPositiveFloat);
+    t.property<float>("height", [](const CapsuleCollider& c) { return c.height(); },
+                      [](CapsuleCollider& c, float v) { c.setHeight(v); });
+    checkedBy(t, kPositiveFloat);
+    t.property<int>("direction", [](const CapsuleCollider& c) { return c.direction(); },
+                    [](CapsuleCollider& c, int v) { c.setDirection(v); });
+    checkedBy(t, kAxis);
+}
+
+PH_REGISTER_TYPE(MeshCollider, "MeshCollider", Collider) {
+    t.property<AssetRef<Mesh>>("mesh", [](const MeshCollider& c) { return c.mesh(); },
+                               [](MeshCollider& c, AssetRef<Mesh> m) { c.setMesh(std::move(m)); });
+}
+
+}  // namespace ph
