@@ -104,7 +104,10 @@ bool readEntry(const std::string& key, const json& entry, PrefValue& out, std::s
         error = where + ": expected {\"int\": n}, {\"float\": x} or {\"string\": s}";
         return false;
     }
-    const auto& [kind, v] = *entry.items().begin();
+    // Through the object's own iterator: the key and value live in `entry`, not in a temporary.
+    const auto first = entry.begin();
+    const std::string& kind = first.key();
+    const json& v = first.value();
     if (kind == "int") {
         if (v.is_number_unsigned()) {
             if (v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())) {

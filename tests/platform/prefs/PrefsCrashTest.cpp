@@ -20,9 +20,12 @@ constexpr int kKeys = 64;
 
 // Each write stores one counter value under every key, plus a text whose length follows it,
 // so a torn or mixed file cannot pass for a whole one.
-[[noreturn]] void writeForever(const std::string& folder) {
+// `ready` hears one byte once the store is open, so the kill delays all fall in the writes.
+[[noreturn]] void writeForever(const std::string& folder, int ready) {
     Prefs::useFileBackend(folder);
     int n = Prefs::getInt("n", 0);
+    char byte = 1;
+    if (write(ready, &byte, 1) != 1) _exit(3);
     for (;;) {
         ++n;
         for (int k = 0; k < kKeys; ++k) Prefs::setInt("k" + std::to_string(k), n);
@@ -65,14 +68,24 @@ TEST(PrefsCrash, KilledWriterLeavesTheOldOrTheNewState) {
     std::uniform_int_distribution<int> delayUs(0, 5000);
     int last = 0, killsMidRun = 0;
     for (int round = 0; round < 200; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) writeForever(dir.path());
+        if (pid == 0) {
+            close(pipeFds[0]);
+            writeForever(dir.path(), pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        char byte = 0;
+        ssize_t got = read(pipeFds[0], &byte, 1);
+        close(pipeFds[0]);
         usleep(useconds_t(delayUs(rng)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own";
+        ASSERT_EQ(got, 1) << "the writer never opened the store";
 
         std::string bytes = readBytes(dir.file("prefs.json"));
         if (bytes.empty() && last == 0) continue;  // killed before its first write
