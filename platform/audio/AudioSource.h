@@ -1,0 +1,74 @@
+// A sound emitter on a scene object, and the system that keeps time for every voice.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace ph {
+
+class AudioSource final : public Behaviour {
+public:
+    AudioClipRef clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool playOnAwake = true;
+
+    ~AudioSource() override;
+
+    void setClip(const AudioClipRef& c) { clip = c; }
+    void setClip(const std::string& path) { clip = AudioClipRef(path); }
+    // Plays `clip` from its start; a sound already playing on this source is cut off.
+    void play();
+    // Plays `c` once on top of whatever this source plays; several may overlap.
+    void playOneShot(const AudioClipRef& c, float volumeScale = 1.0f);
+    void playOneShot(const std::string& path, float volumeScale = 1.0f) { playOneShot(AudioClipRef(path), volumeScale); }
+    void stop();
+    // True while the clip (or a one-shot) has not run its length of unscaled time.
+    bool isPlaying() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class AudioSystem;
+    struct Voice {
+        int id = -1;
+        double end = 0;  // unscaled time; infinite for a loop
+        float scale = 1.0f;
+    };
+    Voice m_main;
+    std::vector<Voice> m_oneShots;
+    bool m_registered = false;
+};
+
+class AudioSystem final : public System {
+public:
+    AudioSystem();
+    void frameUpdate(World& w, float dt) override;
+    int order() const override { return SystemOrder::Audio; }
+
+    AudioBackend& backend() { return *m_backend; }
+    // Starts a voice for `source` (null for sounds that belong to no object, as a cutscene's).
+    // Returns the voice, end time set from the clip; a corrupt clip warns once and is silent.
+    AudioSource::Voice start(const AudioClip* clip, const std::string& path, float volume, bool loop);
+    void stopVoice(int id);
+    void track(AudioSource& s);
+    void untrack(AudioSource& s);
+    // A sound that belongs to no object (a cutscene's audio track without a bound source).
+    void playDetached(const AudioClipRef& clip, float volume);
+    int detachedPlaying() const;
+
+private:
+    std::unique_ptr<AudioBackend> m_backend;
+    std::vector<AudioSource*> m_sources;
+    std::vector<AudioSource::Voice> m_detached;
+    float m_appliedMaster = -1.0f;
+};
+
+}  // namespace ph
