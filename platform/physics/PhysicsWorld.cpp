@@ -266,6 +266,7 @@ struct PhysicsImpl {
                                        on(RigidbodyConstraint::FreezePositionZ)));
         body.setAngularFactor(btVector3(on(RigidbodyConstraint::FreezeRotationX), on(RigidbodyConstraint::FreezeRotationY),
                                         on(RigidbodyConstraint::FreezeRotationZ)));
+        body.setFriction(rb.m_friction);
         body.updateInertiaTensor();
         body.forceActivationState(DISABLE_DEACTIVATION);
     }

@@ -43,6 +43,15 @@ void Rigidbody::setUseGravity(bool g) {
     if (m_slot) m_slot->world->bodyChanged(*this);
 }
 
+void Rigidbody::setFriction(float f) {
+    if (!std::isfinite(f) || f < 0) {
+        Log::warning(displayName(), ": friction must be a number >= 0, got ", f, "; unchanged");
+        return;
+    }
+    m_friction = f;
+    if (m_slot && m_slot->body) m_slot->body->setFriction(f);
+}
+
 void Rigidbody::setConstraints(uint32_t bits) {
     bits &= uint32_t(RigidbodyConstraint::FreezeAll);
     if (bits == m_constraints) return;
@@ -162,6 +171,8 @@ PH_REGISTER_TYPE(Rigidbody, "Rigidbody", Behaviour) {
         });
     t.property<Vec3>("velocity", [](const Rigidbody& r) { return r.velocity(); },
                      [](Rigidbody& r, Vec3 v) { r.setVelocity(v); });
+    t.property<float>("friction", [](const Rigidbody& r) { return r.friction(); },
+                      [](Rigidbody& r, float v) { r.setFriction(v); });
     t.op("setKinematic", &Rigidbody::setKinematic);
     t.op("setUseGravity", &Rigidbody::setUseGravity);
 }

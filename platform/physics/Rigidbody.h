@@ -45,6 +45,9 @@ public:
     uint32_t constraints() const { return m_constraints; }
     void setConstraints(uint32_t bits);
     void setConstraints(RigidbodyConstraint c) { setConstraints(uint32_t(c)); }
+    // Sliding friction of the body's surfaces (0 slides freely; characters under a motor use 0).
+    float friction() const { return m_friction; }
+    void setFriction(float f);
     bool frozen(RigidbodyConstraint c) const { return (m_constraints & uint32_t(c)) == uint32_t(c); }
 
     Vec3 velocity() const;
@@ -81,6 +84,7 @@ private:
     bool m_kinematic = false;
     bool m_useGravity = true;
     uint32_t m_constraints = 0;
+    float m_friction = 0.6f;
     Vec3 m_velocity;         // while not in the world
     Vec3 m_angularVelocity;  // while not in the world
     Vec3 m_force, m_deltaV, m_torque, m_torqueImpulse, m_deltaW;
