@@ -1,0 +1,83 @@
+#include "cutscenes/DialogueManager.h"
+
+#include "cutscenes/TypingSteps.h"
+#include "platform/anim/Animator.h"
+
+ph::Ref<DialogueManager> DialogueManager::Instance;
+
+namespace {
+constexpr double kLetterDelay = 0.04;
+constexpr double kPanelShowTime = 6.0;
+}  // namespace
+
+void DialogueManager::awake() { Instance = this; }
+
+void DialogueManager::LoadDialogue(const std::string& line) {
+    startTyping(line);
+    ShowDialoguePanel();
+}
+
+void DialogueManager::LoadDialoguetime(const std::string& line) {
+    startTyping(line);
+    setPanelOpen(true);
+}
+
+void DialogueManager::LoadDialogueforTimeLine(const std::string& line) { startTyping(line); }
+
+void DialogueManager::ShowDialoguePanel() {
+    stopRoutines("ShowDialog");
+    startRoutine("ShowDialog", ShowDialog());
+}
+
+void DialogueManager::StopDialog() {
+    stopRoutines("ShowDialog");
+    setPanelOpen(false);
+}
+
+void DialogueManager::startTyping(const std::string& line) {
+    // Only one line is ever being typed: a new one replaces a half-typed one.
+    stopRoutines("loadLetter");
+    if (!Dialogue) {
+        ph::Log::error("DialogueManager on '", gameObject().name(), "': Dialogue: no label to type into");
+        return;
+    }
+    startRoutine("loadLetter", loadLetter(line));
+}
+
+ph::Routine DialogueManager::loadLetter(std::string sentence) {
+    if (auto* label = Dialogue.get()) label->text.clear();
+    for (const std::string& piece : cutscenes::typingSteps(sentence)) {
+        // Appended to whatever the label holds now: the level flow may have written into it.
+        if (auto* label = Dialogue.get()) label->text += piece;
+        co_await ph::seconds(kLetterDelay);
+    }
+    if (auto* label = Dialogue.get()) label->text = sentence;
+    co_await ph::nextFrame();
+}
+
+ph::Routine DialogueManager::ShowDialog() {
+    setPanelOpen(true);
+    co_await ph::seconds(kPanelShowTime);
+    setPanelOpen(false);
+}
+
+void DialogueManager::setPanelOpen(bool open) {
+    ph::GameObject* panel = DialoguePanel.get();
+    ph::Animator* animator = panel ? panel->getComponent<ph::Animator>() : nullptr;
+    if (!animator) {
+        ph::Log::error("DialogueManager on '", gameObject().name(), "': DialoguePanel: ",
+                       panel ? "the panel has no Animator" : "no panel object");
+        return;
+    }
+    animator->setBool("Open", open);
+}
+
+PH_REGISTER_TYPE(DialogueManager, "DialogueManager", ph::Behaviour) {
+    t.field("Dialogue", &DialogueManager::Dialogue);
+    t.field("DialoguePanel", &DialogueManager::DialoguePanel);
+    t.op("LoadDialogue", &DialogueManager::LoadDialogue);
+    t.op("LoadDialoguetime", &DialogueManager::LoadDialoguetime);
+    t.op("LoadDialogueforTimeLine", &DialogueManager::LoadDialogueforTimeLine);
+    t.op("ShowDialoguePanel", &DialogueManager::ShowDialoguePanel);
+    t.op("StopDialog", &DialogueManager::StopDialog);
+}

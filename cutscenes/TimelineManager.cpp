@@ -1,0 +1,122 @@
+#include "cutscenes/TimelineManager.h"
+
+#include "platform/prefs/Prefs.h"
+
+ph::Ref<TimelineManager> TimelineManager::s_instance;
+
+namespace {
+// The registry's skip leaves the last 0.1 s to play, so whatever the timeline does at its end
+// still happens.
+constexpr double kSkipMargin = 0.1;
+}  // namespace
+
+void TimelineManager::awake() {
+    if (!s_instance) s_instance = this;
+}
+
+void TimelineManager::Init() {
+    isTimeLine(false);
+}
+
+void TimelineManager::isTimeLine(bool status) {
+    setActive(Player, !status, "Player");
+    if (ph::Camera* camera = CutsceneCamera.get())
+        camera->gameObject().setActive(status);
+    else
+        report("CutsceneCamera", "no camera");
+    int choice = ph::Prefs::getInt("CurrentCharacter", 0);
+    if (choice >= 0 && choice < int(TimeLinePlayers.size()))
+        setActive(TimeLinePlayers[size_t(choice)], status, "TimeLinePlayers[" + std::to_string(choice) + "]");
+    else
+        report("TimeLinePlayers", "no double for character choice " + std::to_string(choice) + " (" +
+                                      std::to_string(TimeLinePlayers.size()) + " entries)");
+    for (size_t i = 0; i < Fade.size(); ++i) {
+        if (ph::CanvasGroup* group = Fade[i].get())
+            group->alpha = status ? 0.0f : 1.0f;
+        else
+            report("Fade[" + std::to_string(i) + "]", "no opacity group");
+    }
+    for (size_t i = 0; i < CutscenesHideObjects.size(); ++i)
+        setActive(CutscenesHideObjects[i], !status, "CutscenesHideObjects[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < CutscenesShowObject.size(); ++i)
+        setActive(CutscenesShowObject[i], status, "CutscenesShowObject[" + std::to_string(i) + "]");
+}
+
+void TimelineManager::PlayFromTimelines(Cutscene CurrentCutscene) { PlayFromTimelines(int(CurrentCutscene)); }
+
+void TimelineManager::PlayFromTimelines(int index) {
+    const int n = int(Custscens.size());
+    // A value beyond the list plays the last entry.
+    const int chosen = index >= n ? n - 1 : index;
+    if (chosen < 0) {
+        report("Custscens", "cutscene index " + std::to_string(index) + " is out of range (" + std::to_string(n) +
+                                " timelines); nothing is played");
+        return;
+    }
+    ph::PlayableDirector* director = playableDirector.get();
+    if (!director) {
+        report("playableDirector", "no timeline player; nothing is played");
+        return;
+    }
+    director->play(Custscens[size_t(chosen)]);
+    ph::Button* skip = SkipButton.get();
+    if (!skip) {
+        report("SkipButton", "no skip button; the cutscene cannot be skipped");
+        return;
+    }
+    skip->removeAllListeners();
+    ph::Ref<TimelineManager> self(this);
+    skip->addListener([self] {
+        if (TimelineManager* registry = self.get()) registry->SkipCutscene();
+    });
+}
+
+void TimelineManager::SkipCutscene() {
+    ph::PlayableDirector* director = playableDirector.get();
+    if (!director) {
+        report("playableDirector", "no timeline player to skip");
+        return;
+    }
+    director->setTime(director->duration() - kSkipMargin);
+}
+
+void TimelineManager::SetAllTimeLineAssets() {
+    ph::GameObject* root = AllCutscenesAssets.get();
+    if (!root) {
+        report("AllCutscenesAssets", "no object");
+        return;
+    }
+    // The count is read again each time round: switching a set piece off may change it.
+    for (int i = 0; i < root->transform().childCount(); ++i)
+        if (ph::Transform* child = root->transform().child(i)) child->gameObject().setActive(false);
+}
+
+void TimelineManager::setActive(const ph::Ref<ph::GameObject>& object, bool active, std::string_view field) {
+    if (ph::GameObject* o = object.get())
+        o->setActive(active);
+    else
+        report(field, "no object");
+}
+
+void TimelineManager::report(std::string_view field, std::string_view problem) const {
+    ph::Log::error("TimelineManager on '", gameObject().name(), "': ", field, ": ", problem);
+}
+
+PH_REGISTER_TYPE(TimelineManager, "TimelineManager", ph::Behaviour) {
+    t.field("CutsceneCamera", &TimelineManager::CutsceneCamera);
+    t.field("Fade", &TimelineManager::Fade);
+    t.field("SkipButton", &TimelineManager::SkipButton);
+    t.field("playableDirector", &TimelineManager::playableDirector);
+    t.field("Custscens", &TimelineManager::Custscens);
+    t.field("AllCutscenesAssets", &TimelineManager::AllCutscenesAssets);
+    t.field("CutscenesShowObject", &TimelineManager::CutscenesShowObject);
+    t.field("CutscenesHideObjects", &TimelineManager::CutscenesHideObjects);
+    t.field("TimeLinePlayers", &TimelineManager::TimeLinePlayers);
+    t.field("Player", &TimelineManager::Player);
+    t.op("Init", &TimelineManager::Init);
+    t.op("isTimeLine", &TimelineManager::isTimeLine);
+    t.op("PlayFromTimelines", ph::overload<int>(&TimelineManager::PlayFromTimelines));
+    t.op("PlayFromTimelines", ph::overload<Cutscene>(&TimelineManager::PlayFromTimelines));
+    t.op("SkipCutscene", &TimelineManager::SkipCutscene);
+    t.op("SetAllTimeLineAssets", &TimelineManager::SetAllTimeLineAssets);
+}

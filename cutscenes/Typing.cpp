@@ -1,0 +1,28 @@
+#include "cutscenes/Typing.h"
+
+#include "cutscenes/TypingSteps.h"
+
+void Typing::start() {
+    txt = getComponent<ph::Text>();
+    if (!txt) {
+        ph::Log::error("Typing on '", gameObject().name(), "': txt: no text label on this object");
+        return;
+    }
+    txt->text.clear();
+    startRoutine("PlayText", PlayText());
+}
+
+ph::Routine Typing::PlayText() {
+    // The story as it is now; later edits of the field do not change this run.
+    const std::string text = story;
+    for (const std::string& piece : cutscenes::typingSteps(text)) {
+        if (auto* label = txt.get()) label->text += piece;
+        co_await ph::seconds(typingSpeed);
+    }
+}
+
+PH_REGISTER_TYPE(Typing, "Typing", ph::Behaviour) {
+    t.field("txt", &Typing::txt);
+    t.field("story", &Typing::story);
+    t.field("typingSpeed", &Typing::typingSpeed);
+}
