@@ -1,0 +1,76 @@
+// Materials: named float, colour and texture properties that renderers and shaders read
+// ("_Rotation" on the sky). Headless-safe: nothing here touches a graphics device.
+//
+// A material file:
+//   { "material": "Sky", "shader": "skybox",
+//     "floats": { "_Rotation": 0 }, "colors": { "_Tint": [1, 1, 1, 1] },
+//     "textures": { "_MainTex": "textures/sky.png" } }
+//
+// Assets from the cache are shared and read-only; a scene that changes a material at run time
+// works on its own copy (RenderSettings makes one for the sky).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ph {
+
+class Material {
+public:
+    std::string name;
+    std::string shader;
+
+    void setFloat(const std::string& property, float v) { m_floats[property] = v; }
+    // `def` when the material has no such float.
+    float getFloat(const std::string& property, float def = 0.0f) const;
+    void setColor(const std::string& property, Color c) { m_colors[property] = c; }
+    Color getColor(const std::string& property, Color def = Color::white()) const;
+    void setTexture(const std::string& property, std::string path) { m_textures[property] = std::move(path); }
+    std::string getTexture(const std::string& property) const;
+    bool hasProperty(const std::string& property) const;
+
+    // Null with the errors appended ("file:pointer: message") when the document is not a material.
+    static std::shared_ptr<Material> parse(const nlohmann::json& doc, const std::string& file,
+                                           std::vector<std::string>& errors);
+
+private:
+    std::map<std::string, float> m_floats;
+    std::map<std::string, Color> m_colors;
+    std::map<std::string, std::string> m_textures;
+};
+
+template <> struct AssetTraits<Material> {
+    static constexpr const char* kind = "material";
+    static std::shared_ptr<Material> load(const std::string& absPath, std::string& error);
+};
+
+using MaterialRef = AssetRef<Material>;
+
+// The scene's render settings. The sky material is global, like in the engines the game's
+// content is written for: the last RenderSettings created sets it, and it stays until another
+// one replaces it or its object goes away.
+class RenderSettings final : public Behaviour {
+public:
+    MaterialRef skyboxMaterial;
+
+    // The sky material in use (a copy of the asset, so run-time changes stay in this run);
+    // null when no scene has set one.
+    static Material* skybox();
+    static void setSkybox(std::shared_ptr<Material> material);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    std::shared_ptr<Material> m_instance;
+};
+
+}  // namespace ph
