@@ -8,6 +8,17 @@
 
 namespace ph {
 
+namespace {
+std::vector<std::pair<std::string, ProjectSettings::SectionCheck>>& sectionChecks() {
+    static std::vector<std::pair<std::string, ProjectSettings::SectionCheck>> c;
+    return c;
+}
+}  // namespace
+
+void ProjectSettings::addSectionCheck(std::string section, SectionCheck check) {
+    sectionChecks().emplace_back(std::move(section), std::move(check));
+}
+
 ProjectSettings& ProjectSettings::get() {
     static ProjectSettings s;
     return s;
@@ -77,6 +88,8 @@ std::vector<std::string> ProjectSettings::loadJson(const nlohmann::json& j, cons
             }
         }
     }
+    for (auto& [name, check] : sectionChecks())
+        if (j.contains(name)) check(j[name], file, errors);
     if (!errors.empty() || !apply) return errors;
     m_layers = layers;
     m_tags = tags;

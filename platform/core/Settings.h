@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ public:
     // Whole sections for modules that own them ("physics", "ads", "links", "app", "navigation").
     const nlohmann::json& section(std::string_view name) const;
     const std::string& path() const { return m_path; }
+
+    // Modules validate the sections they own ("navigation"): a check appends errors
+    // "file:/section/key: message"; loadJson runs it whenever the section is present.
+    using SectionCheck = std::function<void(const nlohmann::json& section, const std::string& file,
+                                            std::vector<std::string>& errors)>;
+    static void addSectionCheck(std::string section, SectionCheck check);
 
 private:
     ProjectSettings() { reset(); }

@@ -1,0 +1,54 @@
+// The nav-mesh agent: walks its own object along a path to its destination at `speed`,
+// staying on the mesh and turning toward where it goes. Scaled time: a paused game stops it.
+#pragma once
+
+#include "platform/nav/NavMesh.h"
+#include "platform/core/World.h"
+
+namespace ph {
+
+class NavMeshAgent : public Behaviour {
+public:
+    Vec3 destination;
+    float speed = 3.5f;
+    float angularSpeed = 360.0f;  // degrees per second
+    float stoppingDistance = 0.0f;
+    bool isStopped = false;
+    float repathRate = 0.25f;
+
+    ~NavMeshAgent() override;
+
+    // A destination still at (0, 0, 0) and never given through setDestination counts as none:
+    // the agent stands where it was placed.
+    void setDestination(Vec3 d) {
+        destination = d;
+        m_hasDestination = true;
+    }
+    Vec3 velocity() const { return m_velocity; }
+    bool hasPath() const { return m_path.valid(); }
+    Vec3 pathEnd() const { return m_path.end; }
+    float remainingDistance() const { return m_remaining; }
+    // Puts the agent on the mesh at the nearest point to `p`; false when there is none.
+    bool warp(Vec3 p);
+
+    void step(const NavMesh* mesh, float dt);
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    bool plan(const NavMesh& mesh, Vec3 from);
+    NavPath m_path;
+    Vec3 m_velocity;
+    bool m_hasDestination = false;
+    bool m_forcePlan = true;
+    bool m_placed = false;
+    bool m_warned = false;
+    float m_remaining = 0;
+    float m_sincePlan = 1e9f;
+    const NavMesh* m_planMesh = nullptr;
+    int m_index = -1;
+    friend class NavMeshAgentSystem;
+    template <class> friend class LiveList;
+};
+
+}  // namespace ph
