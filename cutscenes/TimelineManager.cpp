@@ -1,6 +1,7 @@
 #include "cutscenes/TimelineManager.h"
 
-#include "platform/prefs/Prefs.h"
+#include "core/FlowHooks.h"
+#include "core/PlayerPrefsManager.h"
 
 ph::Ref<TimelineManager> TimelineManager::s_instance;
 
@@ -12,6 +13,10 @@ constexpr double kSkipMargin = 0.1;
 
 void TimelineManager::awake() {
     if (!s_instance) s_instance = this;
+    // The level flow starts the registry through its hook; it finds whichever registry is live.
+    FlowHooks::timelineInit = [] {
+        if (TimelineManager* registry = Instance()) registry->Init();
+    };
 }
 
 void TimelineManager::Init() {
@@ -24,7 +29,7 @@ void TimelineManager::isTimeLine(bool status) {
         camera->gameObject().setActive(status);
     else
         report("CutsceneCamera", "no camera");
-    int choice = ph::Prefs::getInt("CurrentCharacter", 0);
+    const int choice = PlayerPrefsManager::CharacterPref();
     if (choice >= 0 && choice < int(TimeLinePlayers.size()))
         setActive(TimeLinePlayers[size_t(choice)], status, "TimeLinePlayers[" + std::to_string(choice) + "]");
     else
