@@ -1,6 +1,5 @@
 #include "cutscenes/DialogueManager.h"
 
-#include "core/FlowHooks.h"
 #include "cutscenes/TypingSteps.h"
 #include "platform/anim/Animator.h"
 
@@ -11,18 +10,7 @@ constexpr double kLetterDelay = 0.04;
 constexpr double kPanelShowTime = 6.0;
 }  // namespace
 
-void DialogueManager::awake() {
-    Instance = this;
-    // The level flow writes the task text straight into the label: no typing, panel untouched.
-    FlowHooks::dialogueText = [](const std::string& text) {
-        DialogueManager* manager = Instance.get();
-        if (!manager) return;
-        if (ph::RichText* label = manager->Dialogue.get())
-            label->text = text;
-        else
-            ph::Log::error("DialogueManager on '", manager->gameObject().name(), "': Dialogue: no label for the task text");
-    };
-}
+void DialogueManager::awake() { Instance = this; }
 
 void DialogueManager::LoadDialogue(const std::string& line) {
     startTyping(line);

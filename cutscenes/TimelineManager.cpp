@@ -1,6 +1,5 @@
 #include "cutscenes/TimelineManager.h"
 
-#include "core/FlowHooks.h"
 #include "core/PlayerPrefsManager.h"
 
 ph::Ref<TimelineManager> TimelineManager::s_instance;
@@ -13,10 +12,6 @@ constexpr double kSkipMargin = 0.1;
 
 void TimelineManager::awake() {
     if (!s_instance) s_instance = this;
-    // The level flow starts the registry through its hook; it finds whichever registry is live.
-    FlowHooks::timelineInit = [] {
-        if (TimelineManager* registry = Instance()) registry->Init();
-    };
 }
 
 void TimelineManager::Init() {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/FlowHooks.h"
 #include "cutscenes/Dialogue.h"
 #include "cutscenes/DialogueManager.h"
 #include "cutscenes/Typing.h"
@@ -262,20 +261,4 @@ TEST_F(TypingTest, TypingWithoutALabelReportsItAndTypesNothing) {
     run(1.0);
     EXPECT_EQ(log.count("Typing on 'NoLabel': txt:"), 1);
     EXPECT_EQ(typing.runningRoutines(), 0);
-}
-
-TEST_F(DialogueTest, TheLevelFlowWritesTheTaskTextStraightIntoTheLabel) {
-    manager->LoadDialogue("a line being typed");
-    run(0.1);
-    ASSERT_TRUE(FlowHooks::dialogueText);
-    // HideLevelTask writes at once, without typing and without touching the panel; the line
-    // already being typed goes on appending to it.
-    manager->StopDialog();
-    FlowHooks::dialogueText("Oil the treadmill");
-    EXPECT_EQ(label->text, "Oil the treadmill");
-    EXPECT_FALSE(isOpen(*panelObject));
-    world.destroy(manager->gameObject());
-    world.flushDestroyed();
-    FlowHooks::dialogueText("nobody listens");
-    EXPECT_EQ(label->text, "Oil the treadmill");
 }
