@@ -1,24 +1,16 @@
-// The level flow calls into the cutscene registry, the dialogue label and the ad facade, which
-// live in other folders and may not be in a build or a scene at all. Those modules fill these
-// hooks when they register, and the flow calls a hook only when it is set, so this folder
-// builds and runs without them:
+// The level skip requests a rewarded ad from the ad facade, which lives in another folder and
+// may be missing from a build or a scene. The facade fills this hook when it registers, and the
+// flow calls it only when it is set, so this folder builds and runs without it:
 //
-//   // in cutscenes/TimelineManager.cpp
-//   static const bool hooked = (FlowHooks::timelineInit = [] {
-//       if (TimelineManager::Instance) TimelineManager::Instance->Init();
+//   // in ads/AddsCalling.cpp
+//   static const bool hooked = (FlowHooks::showRewardedAds = [] {
+//       if (AddsCalling* a = AddsCalling::Instance.get()) a->Show_Rewarded_Ads();
 //   }, true);
-//
-// A hook does nothing when its receiver has no registered instance in the scene.
 #pragma once
 
 #include <functional>
-#include <string>
 
 struct FlowHooks {
-    // TimelineManager.Instance.Init(): takes the player and switches the scene to play mode.
-    static std::function<void()> timelineInit;
-    // DialogueManager.Instance's label `Dialogue` := text, written at once, without typing.
-    static std::function<void(const std::string&)> dialogueText;
-    // AddsCalling.Show_Rewarded_Ads(): may throw; callers swallow whatever it raises.
+    // AddsCalling.Show_Rewarded_Ads(). It may throw: the caller swallows whatever it raises.
     static std::function<void()> showRewardedAds;
 };

@@ -64,6 +64,11 @@ bool SceneManager::loadNow(const std::string& name, std::vector<std::string>& er
     return SceneLoader::loadNow(World::current(), path, errors);
 }
 
+void SceneManager::finishReading() {
+    for (auto& op : m_ops)
+        if (op->m_worker.joinable()) op->m_worker.join();
+}
+
 void SceneManager::endOfFrame(World& w) {
     // The first finished load of this frame replaces the scene; later ones wait a frame.
     for (size_t i = 0; i < m_ops.size(); ++i) {

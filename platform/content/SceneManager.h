@@ -49,6 +49,10 @@ public:
     void endOfFrame(World& w) override;
     int order() const override { return SystemOrder::SceneManager; }
     size_t pendingLoads() const { return m_ops.size(); }
+    // Waits until every pending load has been read and parsed (it is still swapped in at the
+    // end of a frame). Scenario runs call it before each frame, so a load takes the same frames
+    // on a fast machine and a slow one.
+    void finishReading();
 
 private:
     std::map<std::string, std::string> m_map;

@@ -391,6 +391,9 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
             while (frame < targetFrame) {
                 // Lines logged during a frame carry that frame's time.
                 clock = double(frame + 1) / fps;
+                // Loads run on a worker; waiting for it keeps a scenario's frames the same on
+                // every machine.
+                if (SceneManager* sm = world.findSystem<SceneManager>()) sm->finishReading();
                 world.tick(dt);
                 ++frame;
             }
