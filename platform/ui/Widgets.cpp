@@ -193,7 +193,7 @@ PH_REGISTER_TYPE(Image, "Image", Behaviour) {
     t.field("color", &Image::color);
     t.property<float>("fillAmount", [](const Image& i) { return i.fillAmount; },
                       [](Image& i, float v) { i.setFillAmount(v); });
-    t.field("type", &Image::type);
+    t.field("imageType", &Image::type);  // "type" names the component in files
     t.field("fillMethod", &Image::fillMethod);
     t.field("raycastTarget", &Image::raycastTarget);
     t.op("setFillAmount", &Image::setFillAmount);
