@@ -363,3 +363,143 @@ PH_REGISTER_TYPE(MeshCollider, "MeshCollider", Collider) {
 }
 
 }  // namespace ph
+
+namespace ph {
+
+// ---- Analytic casts against the primitive shapes ------------------------------------------------------
+// A sphere of radius R swept along a unit direction meets a shape where a ray meets the shape
+// grown by R. The start lies outside the grown shape (colliders around the start are skipped).
+
+namespace {
+
+bool raySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
+    Vec3 m = o - c;
+    float b = dot(m, d), cc = dot(m, m) - r * r;
+    if (cc > 0 && b > 0) return false;
+    float disc = b * b - cc;
+    if (disc < 0) return false;
+    t = std::max(0.0f, -b - std::sqrt(disc));
+    return true;
+}
+
+bool rayCapsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float r, float& t) {
+    Vec3 ab = b - a;
+    float abLen2 = dot(ab, ab);
+    if (abLen2 < 1e-12f) return raySphere(o, d, a, r, t);
+    Vec3 ao = o - a;
+    float abd = dot(ab, d), abao = dot(ab, ao);
+    float A = abLen2 - abd * abd;
+    float B = abLen2 * dot(ao, d) - abao * abd;
+    float C = abLen2 * dot(ao, ao) - abao * abao - r * r * abLen2;
+    float best = std::numeric_limits<float>::infinity();
+    if (A > 1e-9f) {
+        float disc = B * B - A * C;
+        if (disc >= 0) {
+            float tt = (-B - std::sqrt(disc)) / A;
+            float s = abao + tt * abd;
+            if (tt >= 0 && s >= 0 && s <= abLen2) best = tt;
+        }
+    }
+    float ts;
+    if (raySphere(o, d, a, r, ts) && ts < best) best = ts;
+    if (raySphere(o, d, b, r, ts) && ts < best) best = ts;
+    if (!std::isfinite(best)) return false;
+    t = best;
+    return true;
+}
+
+Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 ab = b - a;
+    float l2 = dot(ab, ab);
+    float s = l2 > 1e-12f ? clampf(dot(p - a, ab) / l2, 0, 1) : 0;
+    return a + ab * s;
+}
+
+}  // namespace
+
+bool shapeSweep(const ShapeDesc& d, Vec3 o, Vec3 dir, float R, float maxT, float& tOut, Vec3& nOut, Vec3& pOut) {
+    float t = 0;
+    Vec3 n;
+    switch (d.kind) {
+    case ShapeDesc::Sphere: {
+        if (!raySphere(o, dir, d.center, d.radius + R, t)) return false;
+        n = (o + dir * t - d.center).normalized();
+        break;
+    }
+    case ShapeDesc::Capsule: {
+        Vec3 axis;
+        axis[d.axis] = d.halfSegment;
+        Vec3 a = d.center - axis, b = d.center + axis;
+        if (!rayCapsule(o, dir, a, b, d.radius + R, t)) return false;
+        Vec3 c = o + dir * t;
+        n = (c - closestOnSegment(c, a, b)).normalized();
+        break;
+    }
+    case ShapeDesc::Box: {
+        Vec3 h = d.halfExtents;
+        float t0 = 0, t1 = maxT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            float lo = d.center[i] - h[i] - R, hi = d.center[i] + h[i] + R;
+            if (std::fabs(dir[i]) < 1e-12f) {
+                if (o[i] < lo || o[i] > hi) return false;
+                continue;
+            }
+            float a = (lo - o[i]) / dir[i], b = (hi - o[i]) / dir[i];
+            if (a > b) std::swap(a, b);
+            if (a > t0) {
+                t0 = a;
+                axis = i;
+            }
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        if (axis < 0) return false;  // the start is inside: not a hit
+        Vec3 p = o + dir * t0 - d.center;
+        bool face = true;
+        for (int j = 0; j < 3; ++j)
+            if (j != axis && std::fabs(p[j]) > h[j] + 1e-6f) face = false;
+        if (face || R <= 0) {
+            t = t0;
+            n = Vec3{};
+            n[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
+            break;
+        }
+        // Near an edge or a corner of the grown box: the rounded parts are capsules on the edges.
+        float best = std::numeric_limits<float>::infinity();
+        Vec3 bestA, bestB;
+        for (int k = 0; k < 3; ++k) {
+            int u = (k + 1) % 3, v = (k + 2) % 3;
+            for (int s = 0; s < 4; ++s) {
+                Vec3 a, b;
+                a[u] = b[u] = (s & 1) ? h[u] : -h[u];
+                a[v] = b[v] = (s & 2) ? h[v] : -h[v];
+                a[k] = -h[k];
+                b[k] = h[k];
+                a += d.center;
+                b += d.center;
+                float te;
+                if (rayCapsule(o, dir, a, b, R, te) && te < best) {
+                    best = te;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        if (!std::isfinite(best)) return false;
+        t = best;
+        Vec3 c = o + dir * t;
+        n = (c - closestOnSegment(c, bestA, bestB)).normalized();
+        break;
+    }
+    case ShapeDesc::MeshShape:
+        return false;
+    }
+    if (t > maxT) return false;
+    tOut = t;
+    nOut = n;
+    pOut = o + dir * t - n * R;
+    return true;
+}
+
+}  // namespace ph

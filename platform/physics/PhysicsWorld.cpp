@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/GameObject.h"
@@ -16,6 +17,7 @@ namespace ph {
 
 float shapeDistance(const ShapeDesc& d, Vec3 q);
 float meshTriangleDistance(const ShapeDesc& d, int tri, Vec3 local);
+bool shapeSweep(const ShapeDesc& d, Vec3 o, Vec3 dir, float R, float maxT, float& t, Vec3& n, Vec3& p);
 
 namespace {
 
@@ -81,10 +83,23 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger pairs skip Bullet's contact generation: whether two shapes overlap is all they need,
+// and a plain distance test is far cheaper than penetration depths and manifolds.
+struct Dispatcher : btCollisionDispatcher {
+    PhysicsImpl* m = nullptr;
+    using btCollisionDispatcher::btCollisionDispatcher;
+};
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+
+struct TriggerHit {
+    ColliderSlot* a;
+    ColliderSlot* b;
+};
+
 struct PhysicsImpl {
     PhysicsWorld* self = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -95,6 +110,7 @@ struct PhysicsImpl {
     std::unordered_map<uint64_t, Pair> pairs;
     uint64_t stamp = 0;
     std::vector<Event> events;
+    std::vector<TriggerHit> triggerHits;
 
     Vec3 gravity{0, -9.81f, 0};
     bool hitTriggers = false;
@@ -104,7 +120,9 @@ struct PhysicsImpl {
     PhysicsImpl() {
         for (auto& row : matrix) row = ~0u;
         config = std::make_unique<btDefaultCollisionConfiguration>();
-        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        dispatcher = std::make_unique<Dispatcher>(config.get());
+        dispatcher->m = this;
+        dispatcher->setNearCallback(&nearCallback);
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -430,6 +448,23 @@ struct PhysicsImpl {
                 }
             }
         }
+        for (const TriggerHit& t : triggerHits) {
+            Collider* c0 = t.a->collider;
+            Collider* c1 = t.b->collider;
+            if (!c0->m_slot || !c1->m_slot) continue;
+            auto [it, inserted] = pairs.try_emplace(pairKey(c0, c1));
+            Pair& p = it->second;
+            if (inserted) {
+                bool c0First = c0->handle().index < c1->handle().index;
+                p.a = c0First ? c0 : c1;
+                p.b = c0First ? c1 : c0;
+                p.fresh = true;
+                p.trigger = true;
+            }
+            p.stamp = stamp;
+            p.contacts.clear();
+        }
+        triggerHits.clear();
         events.clear();
         for (auto it = pairs.begin(); it != pairs.end();) {
             Pair& p = it->second;
@@ -442,6 +477,60 @@ struct PhysicsImpl {
             p.fresh = false;
             ++it;
         }
+    }
+
+    // The colliders a Bullet object stands for, with their world poses.
+    template <class F> static void forEachShape(const btCollisionObject* o, F&& f) {
+        auto* tag = static_cast<ObjTag*>(o->getUserPointer());
+        if (!tag) return;
+        if (tag->single) {
+            f(tag->single, o->getWorldTransform());
+        } else if (tag->body) {
+            const btCollisionShape* sh = tag->body->shape.get();
+            auto* comp = sh->isCompound() ? static_cast<const btCompoundShape*>(sh) : nullptr;
+            for (size_t i = 0; i < tag->body->members.size(); ++i) {
+                btTransform t = comp ? o->getWorldTransform() * comp->getChildTransform(int(i)) : o->getWorldTransform();
+                f(tag->body->members[i], t);
+            }
+        }
+    }
+
+    static bool overlaps(const ColliderSlot& a, const btTransform& ta, const ColliderSlot& b, const btTransform& tb,
+                         btCollisionWorld& world) {
+        const btCollisionShape* sa = a.shape.get();
+        const btCollisionShape* sb = b.shape.get();
+        if (sa->isConvex() && sb->isConvex()) {
+            auto* ca = static_cast<const btConvexShape*>(sa);
+            auto* cb = static_cast<const btConvexShape*>(sb);
+            btGjkEpaSolver2::sResults r;
+            if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, tb.getOrigin() - ta.getOrigin(), r)) return true;
+            return r.distance - ca->getMargin() - cb->getMargin() < 0;
+        }
+        // Meshes: ask Bullet for contacts between temporary objects.
+        btCollisionObject oa, ob;
+        oa.setCollisionShape(const_cast<btCollisionShape*>(sa));
+        oa.setWorldTransform(ta);
+        ob.setCollisionShape(const_cast<btCollisionShape*>(sb));
+        ob.setWorldTransform(tb);
+        struct Any : btCollisionWorld::ContactResultCallback {
+            bool hit = false;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (cp.getDistance() < 0) hit = true;
+                return 0;
+            }
+        } any;
+        world.contactPairTest(&oa, &ob, any);
+        return any.hit;
+    }
+
+    void triggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+        forEachShape(o0, [&](ColliderSlot* a, const btTransform& ta) {
+            forEachShape(o1, [&](ColliderSlot* b, const btTransform& tb) {
+                if (a == b || !(a->trigger || b->trigger)) return;
+                if (overlaps(*a, ta, *b, tb, *world)) triggerHits.push_back({a, b});
+            });
+        });
     }
 
     static bool present(const Collider* c) { return c && c->m_slot; }
@@ -732,7 +821,35 @@ struct PhysicsImpl {
         sweepHits.m = this;
         sweepHits.q = &q;
         sweepHits.best = &best;
+        // Boxes, spheres and capsules are cast against directly; meshes go through Bullet.
+        auto testSlot = [&](ColliderSlot* s) {
+            if (!accepts(*s, q) || startsInside(*s, q, -1)) return;
+            const Transform& tr = s->collider->transform();
+            Quat inv = tr.rotation().conjugate();
+            float limit = best.hit ? best.fraction * q.length : q.length;
+            float t;
+            Vec3 n, p;
+            if (!shapeSweep(s->desc, inv * (q.origin - tr.position()), inv * q.dir, q.radius, limit, t, n, p)) return;
+            if (best.hit && t >= best.fraction * q.length) return;
+            Quat rot = tr.rotation();
+            best.hit = true;
+            best.fraction = t / q.length;
+            best.slot = s;
+            best.normal = rot * n;
+            best.point = tr.position() + rot * p;
+        };
         auto test = [&](btCollisionObject* obj) {
+            auto* tag = static_cast<ObjTag*>(obj->getUserPointer());
+            if (!tag) return;
+            if (tag->body) {
+                for (ColliderSlot* s : tag->body->members) testSlot(s);
+                return;
+            }
+            if (tag->single->desc.kind != ShapeDesc::MeshShape) {
+                testSlot(tag->single);
+                return;
+            }
+            rayHits.m_closestHitFraction = sweepHits.m_closestHitFraction = best.hit ? best.fraction : 1.0f;
             if (q.radius > 0)
                 btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(),
                                                     sweepHits, 0.0f);
@@ -754,18 +871,36 @@ struct PhysicsImpl {
                 test(objs[i]);
             }
         } else {
-            btVector3 dir = bt(q.dir);
-            for (int i = 0; i < 3; ++i) {
-                gather.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-                gather.m_signs[i] = gather.m_rayDirectionInverse[i] < 0.0f;
-            }
-            gather.m_lambda_max = q.length;
-            btVector3 r(q.radius, q.radius, q.radius);
-            broadphase->rayTest(from, to, gather, -r, r);
-            std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.t < b.t; });
-            for (const Candidate& c : candidates) {
-                if (best.hit && c.t > best.fraction * q.length) break;
-                test(c.obj);
+            // Front to back through both trees of the broadphase; whatever starts beyond the
+            // nearest hit so far is never looked at.
+            thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
+            for (const btDbvt& tree : broadphase->m_sets) {
+                if (!tree.m_root) continue;
+                stack.clear();
+                float t = gather.entry(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs());
+                if (t <= q.length) stack.push_back({tree.m_root, t});
+                while (!stack.empty()) {
+                    auto [node, entry] = stack.back();
+                    stack.pop_back();
+                    float limit = best.hit ? best.fraction * q.length : q.length;
+                    if (entry > limit) continue;
+                    if (node->isleaf()) {
+                        candidates.clear();
+                        gather.process(static_cast<const btBroadphaseProxy*>(node->data));
+                        if (!candidates.empty() && candidates[0].t <= limit) test(candidates[0].obj);
+                        continue;
+                    }
+                    const btDbvtNode* a = node->childs[0];
+                    const btDbvtNode* b = node->childs[1];
+                    float ta = gather.entry(a->volume.Mins(), a->volume.Maxs());
+                    float tb = gather.entry(b->volume.Mins(), b->volume.Maxs());
+                    if (ta > tb) {
+                        std::swap(a, b);
+                        std::swap(ta, tb);
+                    }
+                    if (tb <= limit) stack.push_back({b, tb});
+                    if (ta <= limit) stack.push_back({a, ta});
+                }
             }
         }
         if (!best.hit) return false;
@@ -829,6 +964,18 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     bool dynA = a.bodyObject && !a.body->rb->isKinematic();
     bool dynB = b.bodyObject && !b.body->rb->isKinematic();
     return dynA || dynB;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    constexpr int kTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!(o0->getCollisionFlags() & kTrigger) && !(o1->getCollisionFlags() & kTrigger)) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    if (!o0->isActive() && !o1->isActive()) return;
+    static_cast<Dispatcher&>(d).m->triggerPair(o0, o1);
 }
 
 // ---- PhysicsWorld ---------------------------------------------------------------------------------

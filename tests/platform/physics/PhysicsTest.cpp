@@ -563,3 +563,51 @@ TEST(PhysicsRegistry, FieldsProbesAndChecks) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("m.json:/mesh/indices/2"), std::string::npos) << errors[0];
 }
+
+// The casts meet boxes, spheres and capsules in closed form; marching the sphere along the cast
+// and asking each shape for its distance must find the same first contact.
+TEST(PhysicsCasts, SweepsAgreeWithMarchingTheSphere) {
+    World w;
+    Random::seed(3);
+    std::vector<Collider*> shapes;
+    for (int i = 0; i < 3; ++i) {
+        auto& o = w.createObject("shape" + std::to_string(i));
+        o.transform().setPosition({0, 0, 6});
+        if (i == 0) shapes.push_back(&o.addComponent<BoxCollider>());
+        if (i == 1) shapes.push_back(&o.addComponent<SphereCollider>());
+        if (i == 2) shapes.push_back(&o.addComponent<CapsuleCollider>());
+        o.setActive(false);
+    }
+    int hits = 0;
+    for (int round = 0; round < 60; ++round) {
+        Collider* c = shapes[size_t(round % 3)];
+        GameObject& o = c->gameObject();
+        o.setActive(true);
+        o.transform().setPosition({Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f), Random::range(4.0f, 8.0f)});
+        o.transform().setEulerAngles({Random::range(0.0f, 360.0f), Random::range(0.0f, 360.0f), Random::range(0.0f, 360.0f)});
+        o.transform().setLocalScale({Random::range(0.5f, 2.0f), Random::range(0.5f, 2.0f), Random::range(0.5f, 2.0f)});
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) b->setSize({1, 2, 0.5f});
+        c->setCenter({0.2f, -0.1f, 0.3f});
+        Physics::syncTransforms();
+        float radius = round % 2 ? 0.5f : 0.0f;
+        Vec3 dir = Vec3{Random::range(-0.3f, 0.3f), Random::range(-0.3f, 0.3f), 1}.normalized();
+        RaycastHit h;
+        bool hit = radius > 0 ? Physics::sphereCast({0, 0, 0}, radius, dir, h, 14) : Physics::raycast({0, 0, 0}, dir, 14, h);
+        float marched = -1;
+        for (float t = 0; t < 14; t += 0.001f)
+            if (c->distanceTo(dir * t) <= radius) {
+                marched = t;
+                break;
+            }
+        SCOPED_TRACE(c->typeName() + " round " + std::to_string(round));
+        EXPECT_EQ(hit, marched >= 0);
+        if (hit && marched >= 0) {
+            ++hits;
+            EXPECT_NEAR(h.distance, marched, 0.003f);
+            EXPECT_NEAR(c->distanceTo(h.point), 0.0f, 0.01f);  // the point lies on the surface
+            EXPECT_LT(dot(h.normal, dir), 0.0f);
+        }
+        o.setActive(false);
+    }
+    EXPECT_GE(hits, 15);
+}
