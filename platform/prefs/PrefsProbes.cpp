@@ -7,6 +7,8 @@
 //       seeds a fresh memory store: whole numbers are ints, strings are strings, and the
 //       {"int": n} / {"float": x} / {"string": s} forms of the store file also work. A bare
 //       number with a fraction is refused: 1.0 and 1 would read as different kinds.
+//   {"do": "prefs-file"}                               switches to the file store of the data
+//                                                      folder (tests that restart the program)
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs/Prefs.h"
@@ -76,6 +78,12 @@ const bool registered = [] {
         return true;
     });
     ScenarioSteps::add("__prefs-seed", seed);
+    // {"do": "prefs-file"}: from here on the run uses the file store in the data folder
+    // ($PRANKHOUSE_DATA_DIR), so two runs of the program can show what survives a restart.
+    ScenarioSteps::add("prefs-file", [](StepContext&) {
+        Prefs::useFileBackend();
+        return true;
+    });
     return true;
 }();
 
