@@ -21,10 +21,11 @@ struct AssetReader {
         ok = false;
     }
     template <class F> void at(const std::string& key, F&& f) {
-        ctx.at(key, [&] {
-            f();
-            return true;
-        });
+        const size_t saved = ctx.pointer.size();
+        ctx.pointer.push_back('/');
+        ctx.pointer.append(CheckContext::escapePointer(key));
+        f();
+        ctx.pointer.resize(saved);
     }
     void failAt(const std::string& key, const std::string& msg) {
         at(key, [&] { fail(msg); });
