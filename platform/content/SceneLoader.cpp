@@ -428,8 +428,17 @@ std::unique_ptr<PreparedScene> SceneLoader::prepare(const std::string& path, std
     return prepare(doc, displayPath(path), errors);
 }
 
+namespace {
+std::vector<SceneLoader::SceneRule>& sceneRules() {
+    static std::vector<SceneLoader::SceneRule> r;
+    return r;
+}
+}  // namespace
+
+void SceneLoader::addSceneRule(SceneRule rule) { sceneRules().push_back(std::move(rule)); }
+
 std::unique_ptr<PreparedScene> SceneLoader::prepare(std::shared_ptr<json> doc, const std::string& file,
-                                                    std::vector<std::string>& errors) {
+                                                    std::vector<std::string>& errors, bool wholeScene) {
     ProjectSettings::get().ensureLoaded();
     size_t before = errors.size();
     auto out = std::make_unique<PreparedScene>();
@@ -460,6 +469,8 @@ std::unique_ptr<PreparedScene> SceneLoader::prepare(std::shared_ptr<json> doc, c
                 out->roots.push_back(std::move(d));
     }
     if (errors.size() == before) b.checkValues();
+    if (errors.size() == before && wholeScene)
+        for (auto& rule : sceneRules()) rule(*out, errors);
     if (errors.size() != before) return nullptr;
     for (auto& r : out->roots) countObjects(*r, out->objectCount);
     return out;
@@ -517,7 +528,7 @@ void SceneLoader::checkFile(const std::string& path, std::vector<std::string>& e
             return;
         }
         (*wrapped)["objects"].push_back({{"prefab", rel}});
-        prepare(wrapped, file, errors);
+        prepare(wrapped, file, errors, false);
         return;
     }
     if (j.is_object() && j.contains("settings")) {

@@ -6,6 +6,7 @@
 // A file with any error yields no scene at all: nothing is ever half-loaded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,8 +66,15 @@ public:
     // each: "file:/json/pointer: what was expected") on any problem.
     static std::unique_ptr<PreparedScene> prepare(const std::string& path, std::vector<std::string>& errors);
     // The same from a document in memory; `file` names it in messages.
+    // `wholeScene` false (a prefab checked on its own) skips the whole-scene rules.
     static std::unique_ptr<PreparedScene> prepare(std::shared_ptr<json> doc, const std::string& file,
-                                                  std::vector<std::string>& errors);
+                                                  std::vector<std::string>& errors, bool wholeScene = true);
+
+    // Rules over a whole scene that other modules own (navigation agents need a walkable
+    // surface), run at the end of prepare once every value has checked out; they append
+    // "file:/json/pointer: message" errors, which refuse the load like any other.
+    using SceneRule = std::function<void(const PreparedScene&, std::vector<std::string>& errors)>;
+    static void addSceneRule(SceneRule rule);
     // Makes the dormant objects of a prepared scene into a new Scene of `world`.
     static std::unique_ptr<Scene> build(World& world, PreparedScene& prepared);
     // prepare + build + replace the active scene, at once (tests, scenario start).

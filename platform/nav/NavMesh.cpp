@@ -244,14 +244,15 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings&
     // Walkable triangles that are flat enough become floor; obstacles rasterise as solid,
     // unwalkable spans that cut the floor below them away.
     std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
-    std::vector<int> walkTris;
-    for (int t = 0; t < ntris; ++t)
-        if (g.areas[t] == NavArea::Walkable) walkTris.insert(walkTris.end(), &g.triangles[t * 3], &g.triangles[t * 3] + 3);
-    std::vector<unsigned char> walkAreas(walkTris.size() / 3, RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, walkTris.data(), int(walkAreas.size()),
-                            walkAreas.data());
-    for (int t = 0, w = 0; t < ntris; ++t)
-        if (g.areas[t] == NavArea::Walkable) areas[t] = walkAreas[w++];
+    // Either winding: colliders are closed shapes, so whichever face of a floor is up, the top
+    // of its solid span decides.
+    const float walkableCos = std::cos(s.agentMaxSlope * kDeg2Rad);
+    for (int t = 0; t < ntris; ++t) {
+        if (g.areas[t] != NavArea::Walkable) continue;
+        const Vec3& a = g.vertices[g.triangles[t * 3]];
+        Vec3 n = cross(g.vertices[g.triangles[t * 3 + 1]] - a, g.vertices[g.triangles[t * 3 + 2]] - a).normalized();
+        if (std::abs(n.y) >= walkableCos) areas[t] = RC_WALKABLE_AREA;
+    }
     std::vector<int> tris;
     std::vector<unsigned char> keptAreas;
     tris.reserve(g.triangles.size());

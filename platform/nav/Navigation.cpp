@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -64,7 +65,11 @@ bool hasAgents(Scene& s) {
 }  // namespace
 
 NavigationSystem::ColliderTriangles& NavigationSystem::colliderTriangles() {
-    static ColliderTriangles fn;
+    // Solid colliders that are switched on; trigger volumes are no floor and no wall.
+    static ColliderTriangles fn = [](GameObject& o, std::vector<Vec3>& v, std::vector<int>& t) {
+        for (Collider* c : o.getComponents<Collider>())
+            if (c->enabled() && !c->isTrigger()) c->appendWorldTriangles(v, t);
+    };
     return fn;
 }
 

@@ -67,6 +67,7 @@ class NavigationSystem final : public System {
 public:
     // World-space triangles of the (non-trigger) colliders on one object; the physics module
     // provides it. Without it no scene geometry reaches the mesh (setGeometry still works).
+    // World-space triangles of the solid, enabled colliders on one object (replaceable for tools).
     using ColliderTriangles = std::function<void(GameObject&, std::vector<Vec3>&, std::vector<int>&)>;
     static ColliderTriangles& colliderTriangles();
 

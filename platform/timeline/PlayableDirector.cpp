@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -29,8 +30,17 @@ PH_REGISTER_TYPE(PlayableDirector, "PlayableDirector", Behaviour) {
 PH_AUTO_SYSTEM(TimelineSystem);
 
 std::function<void(const std::string&, float, GameObject*)>& PlayableDirector::audioPlayer() {
-    static std::function<void(const std::string&, float, GameObject*)> player =
-        [](const std::string& clip, float volume, GameObject*) { Log::debug("timeline sound ", clip, " at volume ", volume); };
+    // A sound on a bound object plays through its audio source; without one it belongs to no
+    // object, as most cutscene sound does.
+    static std::function<void(const std::string&, float, GameObject*)> player = [](const std::string& clip, float volume,
+                                                                                   GameObject* target) {
+        if (target)
+            if (auto* source = target->getComponent<AudioSource>()) {
+                source->playOneShot(clip, volume);
+                return;
+            }
+        ph::world().system<AudioSystem>().playDetached(AudioClipRef(clip), volume);
+    };
     return player;
 }
 

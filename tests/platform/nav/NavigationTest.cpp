@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
@@ -215,4 +216,73 @@ TEST(NavigationSettings, BadValuesNameTheSettingsFileAndKey) {
     auto errs = ProjectSettings::get().loadJson(json{{"settings", "project"}, {"navigation", {{"cellSize", 0}}}}, "p.json", false);
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_EQ(errs[0].rfind("p.json:/navigation/cellSize:", 0), 0u);
+}
+
+TEST(NavigationSceneRule, AgentsWithoutAWalkableSurfaceAreALoadError) {
+    auto scene = [](json floorComponents) {
+        return std::make_shared<json>(json{
+            {"scene", "Yard"},
+            {"objects",
+             {{{"id", "floor"}, {"name", "Floor"}, {"components", floorComponents}},
+              {{"id", "house"}, {"name", "House"}, {"children", {{{"id", "dreda"}, {"name", "Dreda"}, {"components", {{{"type", "PathAgent"}}}}}}}}}}});
+    };
+    struct Case {
+        json floor;
+        bool ok;
+    };
+    const json box = {{"type", "BoxCollider"}, {"size", {10, 0.2, 10}}};
+    for (Case c : {Case{json::array({box}), false},
+                   Case{json::array({{{"type", "NavMeshSurface"}}}), false},  // a marker over no collider
+                   Case{json::array({box, {{"type", "NavMeshModifier"}}}), false},  // an obstacle is no floor
+                   Case{json::array({box, {{"type", "NavMeshModifier"}, {"area", "Walkable"}}}), true},
+                   Case{json::array({{{"type", "NavMeshSurface"}}, box}), true},
+                   Case{json::array({box, {{"type", "NavMeshSurface"}, {"area", "Ignore"}}}), false}}) {
+        World w;
+        std::vector<std::string> errors;
+        bool loaded = SceneLoader::loadNow(w, scene(c.floor), "content/scenes/Yard.json", errors);
+        EXPECT_EQ(loaded, c.ok) << c.floor.dump();
+        if (!c.ok) {
+            ASSERT_EQ(errors.size(), 1u) << c.floor.dump();
+            EXPECT_EQ(errors[0].rfind("content/scenes/Yard.json:/objects/1/children/0/components/0: a navigation agent needs a walkable surface", 0), 0u)
+                << errors[0];
+        }
+    }
+}
+
+TEST(NavigationScene, MeshIsBuiltFromMarkedCollidersWhenTheSceneLoads) {
+    auto doc = std::make_shared<json>(json::parse(R"({
+      "scene": "House",
+      "objects": [
+        { "name": "Floor", "position": [0, -0.1, 0],
+          "components": [ { "type": "NavMeshSurface" }, { "type": "BoxCollider", "size": [12, 0.2, 12] } ] },
+        { "name": "Walls", "components": [ { "type": "NavMeshModifier", "area": "Obstacle" } ],
+          "children": [
+            { "name": "Wall", "position": [-1.5, 1, 1], "components": [ { "type": "BoxCollider", "size": [9, 2, 0.3] } ] },
+            { "name": "Sensor", "position": [4.5, 1, 1], "components": [ { "type": "BoxCollider", "size": [3, 2, 0.3], "isTrigger": true } ] } ] },
+        { "name": "Crate", "position": [0, 0.5, -3], "components": [ { "type": "BoxCollider", "size": [1, 1, 1] } ] },
+        { "id": "dreda", "name": "Dreda", "position": [0, 0, -3], "components": [ { "type": "PathAgent", "maxSpeed": 2 } ] }
+      ] })"));
+    NavigationSystem::clearCache();
+    World w;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(SceneLoader::loadNow(w, doc, "House.json", errors)) << (errors.empty() ? "" : errors[0]);
+    auto* nav = w.findSystem<NavigationSystem>();
+    ASSERT_TRUE(nav && nav->mesh());
+    EXPECT_FALSE(nav->lastFromCache());
+    std::vector<Vec3> points;
+    ASSERT_TRUE(nav->mesh()->findPath({0, 0, -4}, {0, 0, 4}, points));
+    bool aroundTheEnd = false;
+    for (auto& p : points) aroundTheEnd |= p.x > 3.0f;
+    EXPECT_TRUE(aroundTheEnd);  // the trigger beyond the wall's end blocks nothing
+    // The unmarked crate takes no part: the agent standing on its spot still finds the floor.
+    auto* agent = w.find("/Dreda")->getComponent<PathAgent>();
+    agent->setDestination({0, 0, 4});
+    w.tick(1.0 / 60);
+    w.tick(1.0 / 60);
+    EXPECT_GT(agent->desiredVelocity().length(), 1.0f);
+
+    // Loading the same scene again takes the mesh from the cache.
+    World again;
+    ASSERT_TRUE(SceneLoader::loadNow(again, doc, "House.json", errors));
+    EXPECT_TRUE(again.findSystem<NavigationSystem>()->lastFromCache());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/timeline/PlayableDirector.h"
@@ -246,4 +247,33 @@ TEST(TimelineCheck, BadTimelinesNameTheFileAndPointer) {
     std::vector<std::string> errors;
     EXPECT_NE(TimelineAsset::parse(base(), "t.json", errors), nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(TimelineTest, AudioTrackPlaysThroughTheBoundSourceOrDetached) {
+    std::filesystem::create_directories(content.dir() + "/sounds");
+    std::filesystem::copy_file(PRANKHOUSE_SOURCE_DIR "/content/sounds/click.wav", content.dir() + "/sounds/click.wav");
+    GameObject& speaker = w.createObject("Speaker");
+    auto& source = speaker.addComponent<AudioSource>();
+    source.playOnAwake = false;
+    json doc = json::parse(R"({
+      "timeline": "Sounds", "duration": 2.0,
+      "tracks": [
+        { "type": "audio", "target": "/Speaker", "clips": [ {"time": 0.5, "clip": "sounds/click.wav", "volume": 0.8} ] },
+        { "type": "audio", "clips": [ {"time": 1.0, "clip": "sounds/click.wav"} ] } ] })");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TimelineAsset::parse(doc, "sounds.json", errors)) << errors.front();
+    doc["tracks"][1]["clips"][0]["clip"] = "sounds/missing.wav";
+    EXPECT_FALSE(TimelineAsset::parse(doc, "sounds.json", errors));
+    EXPECT_EQ(errors.back(), "sounds.json:/tracks/1/clips/0/clip: missing clip file: sounds/missing.wav");
+    doc["tracks"][1]["clips"][0]["clip"] = "sounds/click.wav";
+    std::string path = content.write("timelines/sounds.json", doc);
+    director->play(AssetRef<TimelineAsset>(path));
+    run(0.4);
+    EXPECT_FALSE(source.isPlaying());
+    run(0.15);
+    EXPECT_TRUE(source.isPlaying());
+    auto& audio = w.system<AudioSystem>();
+    EXPECT_EQ(audio.detachedPlaying(), 0);
+    run(0.5);
+    EXPECT_EQ(audio.detachedPlaying(), 1);
 }
