@@ -1,5 +1,6 @@
 #include "cutscenes/TimelineManager.h"
 
+#include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
 
 ph::Ref<TimelineManager> TimelineManager::s_instance;
@@ -15,6 +16,10 @@ void TimelineManager::awake() {
 }
 
 void TimelineManager::Init() {
+    if (GameManager* gm = GameManager::Instance.get())
+        Player = gm->Player;
+    else
+        report("Player", "no GameManager is registered to take the player from");
     isTimeLine(false);
 }
 

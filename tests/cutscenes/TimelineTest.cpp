@@ -121,6 +121,17 @@ TEST_F(RegistryTest, CutsceneModeAndBackRestoresEveryObjectItTouches) {
     EXPECT_EQ(log.lines().size(), 0u);
 }
 
+TEST_F(RegistryTest, InitWithoutALevelFlowControllerStillEntersPlayMode) {
+    registry->isTimeLine(true);
+    log.clear();
+    registry->Init();
+    EXPECT_EQ(log.count("TimelineManager on 'TimelineManager': Player: no GameManager is registered"), 1);
+    EXPECT_EQ(registry->Player.get(), player);
+    EXPECT_TRUE(player->activeSelf());
+    EXPECT_FALSE(camera->gameObject().activeSelf());
+    EXPECT_FALSE(boyDouble->activeSelf());
+}
+
 TEST_F(RegistryTest, EmptyReferencesAreReportedByFieldAndTheRestStillSwitches) {
     registry->CutscenesShowObject.push_back({});
     Prefs::setInt("CurrentCharacter", 5);

@@ -1,0 +1,58 @@
+#include "cutscenes/Player1.h"
+
+#include "core/GameManager.h"
+
+namespace {
+
+ph::Camera* firstChildCamera(const ph::GameObject& character) {
+    for (ph::Transform* child : character.transform().children())
+        if (ph::Camera* c = child->gameObject().getComponentInChildren<ph::Camera>()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+void Player1::start() {
+    if (GameManager* gm = GameManager::Instance.get()) {
+        actionbtn = gm->InteractionBtn;
+        if (!actionbtn)
+            ph::Log::error("Player1 on '", gameObject().name(), "': actionbtn: the GameManager has no InteractionBtn");
+    } else {
+        ph::Log::error("Player1 on '", gameObject().name(), "': actionbtn: no GameManager is registered");
+    }
+    camera = firstChildCamera(gameObject());
+    if (!camera)
+        ph::Log::error("Player1 on '", gameObject().name(),
+                       "': camera: no Camera among the character's child objects; it cannot look at anything");
+}
+
+void Player1::update() {
+    ph::Camera* cam = camera.get();
+    if (!cam) return;
+    const ph::Transform& eye = cam->transform();
+    ph::Button* button = actionbtn.get();
+    if (!ph::Physics::raycast(eye.position(), eye.forward(), InteractabelRange, hit, InteractableMask)) {
+        hit = {};
+        if (button) button->gameObject().setActive(false);
+        return;
+    }
+    ph::Collider* collider = hit.collider.get();
+    interactable* target = collider ? collider->getComponent<interactable>() : nullptr;
+    // A held object, or something that is not pickable: the button stays as it is.
+    if (!target || target->interacted) return;
+    target->PickableObject = hit.transform;
+    target->Interact();
+    if (button) button->gameObject().setActive(true);
+    target->ObjectHit = hit;
+}
+
+PH_REGISTER_TYPE(Player1, "Player1", ph::Behaviour) {
+    t.field("InteractabelRange", &Player1::InteractabelRange);
+    t.field("InteractableMask", &Player1::InteractableMask);
+    t.field("camera", &Player1::camera);
+    t.field("actionbtn", &Player1::actionbtn);
+    t.probe([](Player1& p, std::string_view key) -> std::optional<nlohmann::json> {
+        if (key == "hit") return raycastHitJson(p.hit);
+        return std::nullopt;
+    });
+}
