@@ -56,7 +56,8 @@ struct CheckContext {
     // Checks a child value under pointer + "/" + key.
     template <class F> bool at(const std::string& key, F&& f) {
         std::string saved = pointer;
-        pointer += "/" + escapePointer(key);
+        pointer += '/';
+        pointer += escapePointer(key);
         bool ok = f();
         pointer = saved;
         return ok;
