@@ -1,0 +1,114 @@
+#include "platform/input/sdl/SdlInput.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/input/Input.h"
+
+namespace ph::sdl {
+
+namespace {
+
+Vec2 g_look;
+// SDL finger ids are large numbers; the game expects small ones, the lowest free first.
+std::map<SDL_FingerID, int> g_fingers;
+
+int fingerIndex(SDL_FingerID f, bool create) {
+    if (auto it = g_fingers.find(f); it != g_fingers.end()) return it->second;
+    if (!create) return -1;
+    int id = 0;
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (auto& [k, v] : g_fingers) taken |= v == id;
+        if (!taken) break;
+    }
+    g_fingers[f] = id;
+    return id;
+}
+
+// Window coordinates (top-left origin) to screen pixels (bottom-left origin).
+Vec2 fromWindow(Uint32 windowId, int x, int y) {
+    Vec2 screen = Input::screenSize();
+    int ww = int(screen.x), wh = int(screen.y);
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    float sx = ww > 0 ? screen.x / float(ww) : 1.0f, sy = wh > 0 ? screen.y / float(wh) : 1.0f;
+    return {float(x) * sx, float(wh - y) * sy};
+}
+
+Vec2 fromFinger(float x, float y) {
+    Vec2 screen = Input::screenSize();
+    return {x * screen.x, (1.0f - y) * screen.y};
+}
+
+Key keyOf(SDL_Scancode s) {
+    switch (s) {
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+        case SDL_SCANCODE_ESCAPE: return Key::Escape;
+        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // the phone's Back key
+        case SDL_SCANCODE_E: return Key::E;
+        case SDL_SCANCODE_F: return Key::F;
+        case SDL_SCANCODE_Q: return Key::Q;
+        case SDL_SCANCODE_RETURN: return Key::Return;
+        default: return Key::Count;
+    }
+}
+
+int buttonOf(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+
+}  // namespace
+
+void feedInputEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers too
+            Input::setMousePosition(fromWindow(e.motion.windowID, e.motion.x, e.motion.y));
+            if (e.motion.state & SDL_BUTTON_RMASK) g_look = g_look + Vec2{float(e.motion.xrel), float(-e.motion.yrel)};
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (int b = buttonOf(e.button.button); b >= 0)
+                Input::setMouse(fromWindow(e.button.windowID, e.button.x, e.button.y), b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_FINGERDOWN:
+            Input::touchBegan(fingerIndex(e.tfinger.fingerId, true), fromFinger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (int id = fingerIndex(e.tfinger.fingerId, false); id >= 0) Input::touchMoved(id, fromFinger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (int id = fingerIndex(e.tfinger.fingerId, false); id >= 0) {
+                Input::touchEnded(id, fromFinger(e.tfinger.x, e.tfinger.y));
+                g_fingers.erase(e.tfinger.fingerId);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (Key k = keyOf(e.key.keysym.scancode); k != Key::Count) Input::setKey(k, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                Input::setScreenSize({float(e.window.data1), float(e.window.data2)});
+            break;
+        default: break;
+    }
+}
+
+void endInputEvents() {
+    Input::setLookDelta(g_look);
+    g_look = {};
+}
+
+}  // namespace ph::sdl
