@@ -20,7 +20,7 @@ void ThirdPersonCharacter::checkGround() {
         m_onGround = false;  // still rising from a jump
         return;
     }
-    m_onGround = Physics::raycast(start, Vec3::down(), 0.1f + groundCheckDistance);
+    m_onGround = Physics::raycast(start, Vec3::down(), 0.1f + groundCheckDistance, kDefaultRaycastLayers, QueryTriggers::Ignore);
 }
 
 void ThirdPersonCharacter::move(Vec3 velocity, bool crouch, bool jump) {

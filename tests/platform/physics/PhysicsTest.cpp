@@ -611,3 +611,48 @@ TEST(PhysicsCasts, SweepsAgreeWithMarchingTheSphere) {
     }
     EXPECT_GE(hits, 15);
 }
+
+TEST(PhysicsSettings, GravityTriggerRuleAndCollisionMatrixComeFromTheProject) {
+    struct Restore {
+        ~Restore() { ProjectSettings::get().reset(); }
+    } restore;
+    auto errors = ProjectSettings::get().loadJson(json::parse(R"({
+        "layers": {"8": "Player", "9": "Ghost"},
+        "physics": {"gravity": [0, -2, 0], "queriesHitTriggers": true, "ignoreLayerCollisions": [["Player", "Ghost"], [0, 9]]}
+    })"), "project.json");
+    ASSERT_TRUE(errors.empty());
+    World w;
+    auto* pw = w.findSystem<PhysicsWorld>();
+    EXPECT_EQ(pw->gravity(), (Vec3{0, -2, 0}));
+    EXPECT_TRUE(pw->queriesHitTriggers());
+    EXPECT_FALSE(pw->layersCollide(8, 9));
+    EXPECT_FALSE(pw->layersCollide(9, 0));
+    EXPECT_TRUE(pw->layersCollide(8, 0));
+    auto& zone = box(w, "zone", {0, 1.5f, 5}, {4, 3, 1});
+    zone.getComponent<BoxCollider>()->setTrigger(true);
+    RaycastHit h;
+    EXPECT_EQ(hitName(Physics::raycast(kEye, kForward, 60, h), h), "zone");
+    EXPECT_FALSE(Physics::raycast(kEye, kForward, 60, h, kDefaultRaycastLayers, QueryTriggers::Ignore));
+    auto& o = w.createObject("o");
+    o.addComponent<Rigidbody>();
+    for (int i = 0; i < 50; ++i) w.tick(0.02);
+    EXPECT_NEAR(o.transform().position().y, -1.0f, 0.05f);
+}
+
+TEST(PhysicsBodies, AKinematicBodyPushesAFreeOne) {
+    World w;
+    auto& pusher = w.createObject("pusher");
+    pusher.addComponent<Rigidbody>().setKinematic(true);
+    pusher.addComponent<BoxCollider>();
+    auto& crate = w.createObject("crate");
+    crate.transform().setPosition({1.5f, 0, 0});
+    auto& rb = crate.addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    crate.addComponent<BoxCollider>();
+    for (int i = 0; i < 50; ++i) {
+        pusher.transform().setPosition({0.04f * float(i), 0, 0});
+        w.tick(0.02);
+    }
+    EXPECT_GT(crate.transform().position().x, 2.5f);
+    EXPECT_EQ(pusher.transform().position().x, 0.04f * 49);
+}
