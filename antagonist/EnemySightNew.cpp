@@ -1,0 +1,358 @@
+#include "antagonist/EnemySightNew.h"
+
+#include "antagonist/HexmasterTasksController.h"
+#include "core/GameManager.h"
+#include "core/PlayerPrefsManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/motor/ThirdPersonCharacter.h"
+#include "platform/motor/UserControl.h"
+#include "platform/nav/PathAgent.h"
+
+using namespace ph;
+
+namespace {
+
+// Half the sight lane's width: the cast sphere's radius.
+constexpr float kSightRadius = 0.5f;
+
+}  // namespace
+
+// ---- Set-up and the state loop ------------------------------------------------------------------
+
+void EnemySightNew::start() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        Log::error(gameObject().name(), ": EnemySightNew found no GameManager; she has no movement points");
+    } else {
+        // Other behaviours find her through the level flow controller.
+        gm->Dreda = &gameObject();
+        const int level = PlayerPrefsManager::ActivityPref();
+        Transform* container = gm->DredaPositions ? gm->DredaPositions->child(level) : nullptr;
+        if (level >= 0 && size_t(level) < gm->HexmasterPositions.size() && gm->HexmasterPositions[size_t(level)]) {
+            if (Transform* first = gm->HexmasterPositions[size_t(level)]->child(0)) first->gameObject().setActive(true);
+        }
+        CurrentTask = nullptr;
+        if (container && container->child(0))
+            CurrentTask = container->child(0)->gameObject().getComponent<HexmasterTasksController>();
+        gm->SetHexmasterStartingPosition();
+        waypoints.clear();
+        if (container) {
+            for (Transform* point : container->children()) waypoints.emplace_back(&point->gameObject());
+        } else {
+            Log::error(gameObject().name(), ": DredaPositions has no movement points for level ", level);
+        }
+        player = gm->Player;
+    }
+    aIDestinationSetter = getComponent<DestinationSetter>();
+    character = getComponent<ThirdPersonCharacter>();
+    anim = getComponent<Animator>();
+    NewAi = getComponent<PathAgent>();
+    sphereCollider = getComponent<SphereCollider>();
+}
+
+void EnemySightNew::onEnable() {
+    // The loop belongs to her object: switching this behaviour off and on again (the spray
+    // does) leaves the running loop and her state alone.
+    if (runningRoutines("FSM") > 0) return;
+    state = states::PATROL;
+    alive = true;
+    startRoutine("FSM", FSM());
+}
+
+Routine EnemySightNew::FSM() {
+    while (alive) {
+        co_await nextFrame();
+        runStep();
+    }
+}
+
+void EnemySightNew::runStep() {
+    switch (state) {
+        case states::PATROL: onPatrol(); break;
+        case states::CHASE: onChase(); break;
+        case states::ATTACK: onAttack(); break;
+        case states::INVESTIGATE: onInvestigate(); break;
+        case states::Idle: OnIdle(); break;
+        // Without the walk a second pumpkin would hold her in place for the rest of the level.
+        case states::Trapped: OnAlarm(); break;
+        case states::EShock: OnEShock(); break;
+        case states::TaskPerforming: break;
+    }
+}
+
+void EnemySightNew::feedMotor(Vec3 velocity) {
+    if (character) character->move(velocity, false, false);
+}
+
+void EnemySightNew::faceHorizontally(Vec3 point) {
+    Transform& t = transform();
+    Vec3 p = point;
+    p.y = t.position().y;
+    if ((p - t.position()).sqrLength() < 1e-12f) return;
+    t.lookAt(p);
+}
+
+void EnemySightNew::freezeBody() {
+    if (auto* rb = getComponent<Rigidbody>()) {
+        rb->setKinematic(true);
+        rb->setConstraints(RigidbodyConstraint::FreezeAll);
+    }
+}
+
+// ---- Steps ----------------------------------------------------------------------------------------
+
+void EnemySightNew::onPatrol() {
+    if (anim) anim->setBool("Investigate", false);
+    if (target) return;
+    GameObject* point = (wayPointInd >= 0 && size_t(wayPointInd) < waypoints.size()) ? waypoints[size_t(wayPointInd)].get()
+                                                                                     : nullptr;
+    if (point && distance(transform().position(), point->transform().position()) > 0.4f) {
+        if (aIDestinationSetter) aIDestinationSetter->target = &point->transform();
+        if (NewAi) NewAi->maxSpeed = patrolSpeed;
+        feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
+    } else {
+        // She waits at a reached point until a task moves her on.
+        feedMotor(Vec3{});
+    }
+}
+
+void EnemySightNew::onChase() {
+    if (anim) anim->setBool("Investigate", false);
+    // From her first chase on she no longer hears the player.
+    if (sphereCollider) sphereCollider->setEnabled(false);
+    if (NewAi) NewAi->maxSpeed = chaseSpeed;
+    if (aIDestinationSetter) aIDestinationSetter->target = target ? &target->transform() : nullptr;
+    feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
+}
+
+void EnemySightNew::onAttack() {
+    GameManager* gm = GameManager::Instance.get();
+    if (GameObject* active = gm ? gm->Player.get() : nullptr)
+        if (auto* input = active->getComponent<UserControl>()) input->setEnabled(false);
+    if (player) faceHorizontally(player->transform().position());
+    if (anim) anim->setBool("Punish", true);
+    if (NewAi) NewAi->maxSpeed = 0.0f;
+    if (aIDestinationSetter) aIDestinationSetter->target = target ? &target->transform() : nullptr;
+    if (player)
+        if (auto* rb = player->getComponent<Rigidbody>()) rb->setKinematic(true);
+    freezeBody();
+    // One capture, one level end: the loop runs this step every frame from now on.
+    if (!m_levelEndRequested) {
+        m_levelEndRequested = true;
+        if (gm) gm->GameOver(8.0f);
+        setEnabled(false);
+    }
+}
+
+void EnemySightNew::onInvestigate() {
+    timer += world().time().deltaTime;
+    if (aIDestinationSetter) aIDestinationSetter->target = &transform();
+    feedMotor(Vec3{});
+    if (CurrentTask && !stopTask) {
+        CurrentTask->StopAll();
+        stopTask = true;
+        StartTask = false;
+    }
+    if (anim) anim->setBool("Investigate", true);
+    // She stands where she heard the player and watches them.
+    if (player) faceHorizontally(player->transform().position());
+    if (timer >= investigateWait) {
+        state = states::PATROL;
+        timer = 0.0f;
+        if (anim) anim->setBool("Investigate", false);
+        if (CurrentTask && distance(transform().position(), CurrentTask->transform().position()) < 2.0f && !StartTask) {
+            CurrentTask->PerformTask();
+            stopTask = false;
+            StartTask = true;
+        }
+    }
+}
+
+void EnemySightNew::OnIdle() {
+    // The investigation clock: idle time counts toward the next investigation too.
+    timer += world().time().deltaTime;
+    if (aIDestinationSetter) aIDestinationSetter->target = &transform();
+    if (anim) anim->setBool("Attack", false);
+    feedMotor(Vec3{});
+}
+
+void EnemySightNew::OnAlarm() {
+    if (NewAi) NewAi->maxSpeed = chaseSpeed;
+    if (aIDestinationSetter) aIDestinationSetter->target = AlarmTarget;
+    feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
+    if (AlarmTarget && distance(transform().position(), AlarmTarget->position()) < 2.0f) {
+        state = states::INVESTIGATE;
+        Alarm = false;
+    }
+}
+
+void EnemySightNew::OnEShock() {
+    feedMotor(Vec3{});
+    if (aIDestinationSetter) aIDestinationSetter->target = &transform();
+    if (anim) anim->setBool("EShock", true);
+}
+
+// ---- Sight ----------------------------------------------------------------------------------------
+
+void EnemySightNew::fixedUpdate() { SightTest(); }
+
+void EnemySightNew::sawPlayer(const RaycastHit& hit, float d) {
+    Collider* first = hit.collider.get();
+    if (!first || !first->compareTag(player->tag())) return;
+    state = d <= attackDistance ? states::ATTACK : states::CHASE;
+    target = player;
+}
+
+void EnemySightNew::SightTest() {
+    if (player) {
+        const Transform& t = transform();
+        const Vec3 pos = t.position();
+        const float d = distance(player->transform().position(), pos);
+        const Vec3 eye = pos + Vec3::up() * heightMultiplier;
+        const Vec3 forward = t.forward();
+        const Vec3 right = t.right();
+        RaycastHit hit;
+
+        if (Physics::sphereCast(eye, kSightRadius, forward, hit, sightDistance)) sawPlayer(hit, d);
+
+        const Vec3 rightLane = (forward + right).normalized();
+        if (Physics::sphereCast(eye, kSightRadius, rightLane, hit, sightDistance)) sawPlayer(hit, d);
+        else if (Physics::raycast(eye, rightLane, hit, sightDistance)) sawPlayer(hit, d);
+
+        const Vec3 leftLane = (forward - right).normalized();
+        if (Physics::sphereCast(eye, kSightRadius, leftLane, hit, sightDistance)) sawPlayer(hit, d);
+
+        if (state == states::CHASE && d > sightDistance) {
+            state = states::PATROL;
+            target = nullptr;
+        }
+    }
+    // A pending alarm wins over whatever she saw.
+    if (Alarm) state = states::Trapped;
+}
+
+// ---- Hearing --------------------------------------------------------------------------------------
+
+void EnemySightNew::onTriggerEnter(Collider& other) {
+    // Only the player object itself counts, not a collider on one of its children.
+    if (state != states::PATROL || !player || &other.gameObject() != player.get()) return;
+    Alarm = false;
+    state = states::INVESTIGATE;
+}
+
+void EnemySightNew::onTriggerExit(Collider& other) {
+    if (!player || !other.compareTag(player->tag())) return;
+    state = states::PATROL;
+    target = nullptr;
+}
+
+// ---- Movement points ------------------------------------------------------------------------------
+
+void EnemySightNew::selectCurrentPoint() {
+    // Only the current point's task trigger may start a routine task.
+    for (auto& p : waypoints)
+        if (p) p->setActive(false);
+    if (wayPointInd >= 0 && size_t(wayPointInd) < waypoints.size() && waypoints[size_t(wayPointInd)])
+        waypoints[size_t(wayPointInd)]->setActive(true);
+}
+
+void EnemySightNew::IncrementIndex() {
+    if (waypoints.empty()) {
+        Log::error(gameObject().name(), ": IncrementIndex with no movement points");
+        return;
+    }
+    ++wayPointInd;
+    if (wayPointInd == int(waypoints.size())) wayPointInd = 0;
+    selectCurrentPoint();
+}
+
+void EnemySightNew::SetSpecificIndex(int index) {
+    const int count = int(waypoints.size());
+    if (index < 0 || index > count) {
+        Log::error(gameObject().name(), ": SetSpecificIndex(", index, ") is outside 0 to ", count,
+                   "; she keeps heading for point ", wayPointInd);
+        return;
+    }
+    wayPointInd = index == count ? 0 : index;
+    selectCurrentPoint();
+}
+
+void EnemySightNew::TeacherLookAtTarget(bool status, Transform* Target) {
+    if (status) {
+        if (NewAi) NewAi->setEnabled(false);
+        if (Target) faceHorizontally(Target->position());
+    } else {
+        if (NewAi) NewAi->setEnabled(true);
+    }
+}
+
+// ---- Alarm, shock and death -----------------------------------------------------------------------
+
+void EnemySightNew::SetAlarm(Transform* alarmAt) {
+    Alarm = true;
+    AlarmTarget = alarmAt;
+    if (GameManager* gm = GameManager::Instance.get())
+        if (auto* sound = gm->getComponent<AudioSource>()) sound->play();
+}
+
+void EnemySightNew::PerformEShock() {
+    Alarm = false;
+    freezeBody();
+    state = states::EShock;
+    startRoutine("DeathSequence", DeathSequence());
+}
+
+void EnemySightNew::Die() {
+    OnIdle();
+    freezeBody();
+    if (anim) anim->setBool("Die", true);
+    startRoutine("DeathSequence", DeathSequence());
+}
+
+Routine EnemySightNew::DeathSequence() {
+    co_await seconds(3.0);
+    if (DeathParticle) DeathParticle->setActive(true);
+    // She vanishes in the effect.
+    if (auto* body = gameObject().getComponentInChildren<SkinnedMeshRenderer>()) body->setEnabled(false);
+    co_await seconds(2.0);
+    world().destroy(gameObject());
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
+    t.field("DeathParticle", &EnemySightNew::DeathParticle);
+    t.field("aIDestinationSetter", &EnemySightNew::aIDestinationSetter);
+    t.field("character", &EnemySightNew::character);
+    t.field("anim", &EnemySightNew::anim);
+    t.field("CurrentTask", &EnemySightNew::CurrentTask);
+    t.field("state", &EnemySightNew::state);
+    t.field("alive", &EnemySightNew::alive);
+    t.field("waypoints", &EnemySightNew::waypoints);
+    t.field("wayPointInd", &EnemySightNew::wayPointInd);
+    t.field("patrolSpeed", &EnemySightNew::patrolSpeed);
+    t.field("chaseSpeed", &EnemySightNew::chaseSpeed);
+    t.field("target", &EnemySightNew::target);
+    t.field("attackDistance", &EnemySightNew::attackDistance);
+    t.field("player", &EnemySightNew::player);
+    t.field("timer", &EnemySightNew::timer);
+    t.field("investigateWait", &EnemySightNew::investigateWait);
+    t.field("NewAi", &EnemySightNew::NewAi);
+    t.field("heightMultiplier", &EnemySightNew::heightMultiplier);
+    t.field("sightDistance", &EnemySightNew::sightDistance);
+    t.field("Alarm", &EnemySightNew::Alarm);
+    t.field("AlarmTarget", &EnemySightNew::AlarmTarget);
+    t.field("sphereCollider", &EnemySightNew::sphereCollider);
+    t.field("stopTask", &EnemySightNew::stopTask);
+    t.field("StartTask", &EnemySightNew::StartTask);
+    t.op("IncrementIndex", &EnemySightNew::IncrementIndex);
+    t.op("SetSpecificIndex", &EnemySightNew::SetSpecificIndex);
+    t.op("TeacherLookAtTarget", &EnemySightNew::TeacherLookAtTarget);
+    t.op("SetAlarm", &EnemySightNew::SetAlarm);
+    t.op("OnIdle", &EnemySightNew::OnIdle);
+    t.op("onPatrol", &EnemySightNew::onPatrol);
+    t.op("Die", &EnemySightNew::Die);
+    t.op("PerformEShock", &EnemySightNew::PerformEShock);
+}

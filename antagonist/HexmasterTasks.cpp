@@ -1,0 +1,207 @@
+#include "antagonist/HexmasterTasks.h"
+
+#include "antagonist/EnemySightNew.h"
+#include "core/GameManager.h"
+#include "cutscenes/DialogueManager.h"
+#include "cutscenes/TimelineController.h"
+#include "interaction/Item.h"
+#include "platform/anim/Animator.h"
+
+using namespace ph;
+
+// ---- Reading --------------------------------------------------------------------------------------
+
+void BookReading::StopAll() { setBool("ReadingNewsPaper", false); }
+
+Routine BookReading::PerformingTask() {
+    // She stands while she reads.
+    setAgentEnabled(false);
+    co_await seconds(EventWait);
+    PerformTaskEvent.invoke();
+    setBool("ReadingNewsPaper", true);
+    co_await seconds(10.0);
+    setBool("ReadingNewsPaper", false);
+    setAgentEnabled(true);
+    incrementIndex();
+}
+
+// ---- The newspaper seller -------------------------------------------------------------------------
+
+void NewsWalaTalk::StopAll() {
+    setBool("AngryTalk", false);
+    if (NewsWalaAnimator) NewsWalaAnimator->setBool("Talk", false);
+}
+
+void NewsWalaTalk::start() {
+    HexmasterTasksController::start();
+    NewsWalaAnimator = NewsWala ? NewsWala->getComponent<Animator>() : nullptr;
+}
+
+Routine NewsWalaTalk::PerformingTask() {
+    if (NewsWalaNewsPaper) NewsWalaNewsPaper->setActive(true);
+    setBool("AngryTalk", true);
+    if (NewsWalaAnimator) NewsWalaAnimator->setBool("Talk", true);
+    co_await seconds(1.0);
+    if (HexmasterAIController && NewsWala) {
+        Vec3 seller = NewsWala->position();
+        HexmasterAIController->transform().lookAt(Vec3(seller.x, transform().position().y, seller.z));
+    }
+    co_await seconds(28.0);
+    setBool("AngryTalk", false);
+    setTrigger("Pick");
+    if (NewsWalaAnimator) {
+        NewsWalaAnimator->setBool("Talk", false);
+        NewsWalaAnimator->setTrigger("Pick");
+    }
+    co_await seconds(1.0);
+    // The paper has passed from his hand to hers.
+    if (NewsWalaNewsPaper) NewsWalaNewsPaper->setActive(false);
+    if (HexmasterNewsPaper) HexmasterNewsPaper->setActive(true);
+    incrementIndex();
+}
+
+void NewsWalaTalk::PickObject() {}
+
+// ---- Putting the book down ------------------------------------------------------------------------
+
+Routine PuttingBook::PerformingTask() {
+    Log::info("BookPuttingCall");
+    setTrigger("Pick");
+    co_await seconds(1.0);
+    if (BookOnTable) BookOnTable->setActive(true);
+    if (HexmasterHandBook) HexmasterHandBook->setActive(false);
+    incrementIndex();
+}
+
+// ---- The boyfriend --------------------------------------------------------------------------------
+
+void TalkWithBoyFriend::start() {
+    HexmasterTasksController::start();
+    BoyFriendAnimator = BoyFriend ? BoyFriend->getComponent<Animator>() : nullptr;
+}
+
+Routine TalkWithBoyFriend::PerformingTask() {
+    if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(true, BoyFriend.get());
+    if (BoyFriendAnimator) BoyFriendAnimator->setBool("Sit", false);
+    setBool("Talk", true);
+    co_await seconds(8.0);
+    setBool("Talk", false);
+    if (BoyFriendAnimator) BoyFriendAnimator->setLayerWeight(2, 1.0f);
+    co_await seconds(8.0);
+    if (BoyFriendAnimator) BoyFriendAnimator->setBool("Sit", true);
+    if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(false, BoyFriend.get());
+    incrementIndex();
+    if (BoyFriendAnimator) BoyFriendAnimator->setLayerWeight(2, 0.0f);
+}
+
+// ---- The treadmill --------------------------------------------------------------------------------
+
+void TeacherRunningOnTreadmill::start() {
+    HexmasterTasksController::start();
+    timelineController = getComponent<TimelineController>();
+}
+
+void TeacherRunningOnTreadmill::PerformTask() {
+    // She falls off when the player has oiled the treadmill before she stepped on.
+    GameManager* gm = GameManager::Instance.get();
+    if (timelineController)
+        timelineController->Cutscene = (gm && gm->TaskDone) ? Cutscene::UpdatedHexmasterTreadmillFallingTimeLine
+                                                             : Cutscene::HexmasterTreadmillRunningTimeLine;
+    HexmasterTasksController::PerformTask();
+}
+
+// ---- Passing by -----------------------------------------------------------------------------------
+
+void SimpleHexmasterTasksIncrement::PerformTask() {
+    HexmasterTasksController::PerformTask();
+    incrementIndex();
+}
+
+// ---- The spray ------------------------------------------------------------------------------------
+
+void Spray::update() {
+    if (!spraying) return;
+    const Transform& t = transform();
+    hit = RaycastHit{};
+    if (!Physics::sphereCast(t.position(), 5.0f, t.forward(), hit, 20.0f)) return;
+    Transform* body = hit.transform.get();
+    if (!body || !body->gameObject().compareTag("AI")) return;
+    Log::info("Hexmaster raycast");
+    if (!SprayBegan) PerformTask();
+}
+
+void Spray::SprayMagic(bool Status) { spraying = Status; }
+
+void Spray::setKeyOffered(bool on) {
+    if (!Key) return;
+    if (auto* box = Key->getComponent<BoxCollider>()) box->setEnabled(on);
+}
+
+Routine Spray::PerformingTask() {
+    EnemySightNew* sight = HexmasterAIController.get();
+    if (Key) Key->setActive(true);
+    setKeyOffered(true);
+    if (sight) {
+        sight->state = states::Idle;
+        sight->OnIdle();
+    }
+    SprayBegan = true;
+    Log::info("Teacher Laughing");
+    if (Key)
+        if (auto* item = Key->getComponent<Item>()) item->setEnabled(true);
+    // She laughs without seeing anything: the player may walk up and take the key.
+    if (sight) sight->setEnabled(false);
+    setBool("Laugh", true);
+    if (DialogueManager* dm = DialogueManager::Instance.get())
+        dm->LoadDialogue("Drop spray and go towards hexmaster to pick key from teacher");
+    co_await seconds(25.0);
+    Log::info("Teacher TeacherLOOKING");
+    sight = HexmasterAIController.get();
+    if (sight) sight->setEnabled(true);
+    setBool("Laugh", false);
+    if (sight) {
+        sight->state = states::PATROL;
+        sight->onPatrol();
+    }
+    setKeyOffered(false);
+    incrementIndex();
+    if (Key)
+        if (auto* item = Key->getComponent<Item>()) item->setEnabled(false);
+    SprayBegan = false;
+    PerformTaskEvent.invoke();
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+PH_REGISTER_TYPE(BookReading, "BookReading", HexmasterTasksController) {}
+
+PH_REGISTER_TYPE(NewsWalaTalk, "NewsWalaTalk", HexmasterTasksController) {
+    t.field("NewsWala", &NewsWalaTalk::NewsWala);
+    t.field("NewsWalaAnimator", &NewsWalaTalk::NewsWalaAnimator);
+    t.field("NewsWalaNewsPaper", &NewsWalaTalk::NewsWalaNewsPaper);
+    t.field("HexmasterNewsPaper", &NewsWalaTalk::HexmasterNewsPaper);
+    t.op("PickObject", &NewsWalaTalk::PickObject);
+}
+
+PH_REGISTER_TYPE(PuttingBook, "PuttingBook", HexmasterTasksController) {
+    t.field("BookOnTable", &PuttingBook::BookOnTable);
+    t.field("HexmasterHandBook", &PuttingBook::HexmasterHandBook);
+}
+
+PH_REGISTER_TYPE(TalkWithBoyFriend, "TalkWithBoyFriend", HexmasterTasksController) {
+    t.field("BoyFriend", &TalkWithBoyFriend::BoyFriend);
+    t.field("BoyFriendAnimator", &TalkWithBoyFriend::BoyFriendAnimator);
+}
+
+PH_REGISTER_TYPE(TeacherRunningOnTreadmill, "TeacherRunningOnTreadmill", HexmasterTasksController) {
+    t.field("timelineController", &TeacherRunningOnTreadmill::timelineController);
+}
+
+PH_REGISTER_TYPE(SimpleHexmasterTasksIncrement, "SimpleHexmasterTasksIncrement", HexmasterTasksController) {}
+
+PH_REGISTER_TYPE(Spray, "Spray", HexmasterTasksController) {
+    t.field("SprayBegan", &Spray::SprayBegan);
+    t.field("spraying", &Spray::spraying);
+    t.field("Key", &Spray::Key);
+    t.op("SprayMagic", &Spray::SprayMagic);
+}

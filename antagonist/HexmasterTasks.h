@@ -1,0 +1,72 @@
+// The teacher's routine tasks: reading, the newspaper seller, putting a book down, the
+// boyfriend, the treadmill, passing by, and laughing at the spray.
+#pragma once
+
+#include "antagonist/HexmasterTasksController.h"
+#include "platform/physics/Physics.h"
+
+class TimelineController;
+
+class BookReading : public HexmasterTasksController {
+public:
+    void StopAll() override;
+    ph::Routine PerformingTask() override;
+};
+
+class NewsWalaTalk : public HexmasterTasksController {
+public:
+    ph::Ref<ph::Transform> NewsWala;
+    ph::Ref<ph::Animator> NewsWalaAnimator;
+    ph::Ref<ph::GameObject> NewsWalaNewsPaper;
+    ph::Ref<ph::GameObject> HexmasterNewsPaper;
+
+    void StopAll() override;
+    void start() override;
+    ph::Routine PerformingTask() override;
+    void PickObject();
+};
+
+class PuttingBook : public HexmasterTasksController {
+public:
+    ph::Ref<ph::GameObject> BookOnTable;
+    ph::Ref<ph::GameObject> HexmasterHandBook;
+
+    ph::Routine PerformingTask() override;
+};
+
+class TalkWithBoyFriend : public HexmasterTasksController {
+public:
+    ph::Ref<ph::Transform> BoyFriend;
+    ph::Ref<ph::Animator> BoyFriendAnimator;
+
+    void start() override;
+    ph::Routine PerformingTask() override;
+};
+
+class TeacherRunningOnTreadmill : public HexmasterTasksController {
+public:
+    ph::Ref<TimelineController> timelineController;
+
+    void start() override;
+    void PerformTask() override;
+};
+
+class SimpleHexmasterTasksIncrement : public HexmasterTasksController {
+public:
+    void PerformTask() override;
+};
+
+class Spray : public HexmasterTasksController {
+public:
+    ph::RaycastHit hit;
+    bool SprayBegan = false;
+    bool spraying = false;
+    ph::Ref<ph::GameObject> Key;
+
+    ph::Routine PerformingTask() override;
+    void update() override;
+    void SprayMagic(bool Status);
+
+private:
+    void setKeyOffered(bool on);
+};

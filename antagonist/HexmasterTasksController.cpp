@@ -1,0 +1,70 @@
+#include "antagonist/HexmasterTasksController.h"
+
+#include "antagonist/EnemySightNew.h"
+#include "core/GameManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/PathAgent.h"
+#include "platform/physics/Collider.h"
+
+using namespace ph;
+
+void HexmasterTasksController::onTriggerEnter(Collider& other) {
+    // Her body, and nothing else: exactly a capsule on an object tagged "AI".
+    if (!other.compareTag("AI") || !other.isExactly<CapsuleCollider>()) return;
+    PerformTask();
+    if (auto* sight = other.gameObject().getComponent<EnemySightNew>()) sight->CurrentTask = this;
+}
+
+void HexmasterTasksController::onTriggerExit(Collider&) {}
+
+void HexmasterTasksController::StopAll() {}
+
+void HexmasterTasksController::start() {
+    GameManager* gm = GameManager::Instance.get();
+    GameObject* dreda = gm ? gm->Dreda.get() : nullptr;
+    if (!dreda) {
+        Log::error(gameObject().name(), ": the task started before the antagonist was registered; it finds no antagonist");
+        return;
+    }
+    HexmasterAnimator = dreda->getComponent<Animator>();
+    HexmasterAIController = dreda->getComponent<EnemySightNew>();
+}
+
+void HexmasterTasksController::PerformTask() {
+    // By name, so the most derived routine runs; every call starts one more.
+    startRoutine("PerformingTask", PerformingTask());
+}
+
+void HexmasterTasksController::LerpObject() { stopRoutines("PerformingTask"); }
+
+Routine HexmasterTasksController::PerformingTask() {
+    Log::info("PerformingTask");
+    PerformTaskEvent.invoke();
+    co_await nextFrame();
+}
+
+void HexmasterTasksController::setAgentEnabled(bool on) {
+    if (HexmasterAIController && HexmasterAIController->NewAi) HexmasterAIController->NewAi->setEnabled(on);
+}
+
+void HexmasterTasksController::setBool(const char* name, bool value) {
+    if (HexmasterAnimator) HexmasterAnimator->setBool(name, value);
+}
+
+void HexmasterTasksController::setTrigger(const char* name) {
+    if (HexmasterAnimator) HexmasterAnimator->setTrigger(name);
+}
+
+void HexmasterTasksController::incrementIndex() {
+    if (HexmasterAIController) HexmasterAIController->IncrementIndex();
+}
+
+PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behaviour) {
+    t.field("HexmasterAnimator", &HexmasterTasksController::HexmasterAnimator);
+    t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);
+    t.field("HexmasterAIController", &HexmasterTasksController::HexmasterAIController);
+    t.field("EventWait", &HexmasterTasksController::EventWait);
+    t.op("StopAll", &HexmasterTasksController::StopAll);
+    t.op("PerformTask", &HexmasterTasksController::PerformTask);
+    t.op("LerpObject", &HexmasterTasksController::LerpObject);
+}
