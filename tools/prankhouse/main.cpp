@@ -18,7 +18,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: prankhouse [play [--headless]]\n"
+                 "usage: prankhouse [play [--headless] [--runtime-demo | --scenario FILE]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"
                  "       prankhouse run SCENARIO.json... run scenario files headless\n");
     return 2;
@@ -65,10 +65,14 @@ int run(const std::vector<std::string>& args) {
 }
 
 int play(const std::vector<std::string>& args) {
-    // Until the window client exists, the game runs its headless demo.
-    std::string demo = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/demo.json";
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == "--scenario" && i + 1 < args.size()) demo = args[i + 1];
+    // Until the window client exists, the game runs a headless demo: the sandbox house with
+    // the teacher's routine and a capture, or with --runtime-demo the bare runtime at work.
+    const std::string tools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
+    std::string demo = tools + "sandbox.json";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runtime-demo") demo = tools + "demo.json";
+        else if (args[i] == "--scenario" && i + 1 < args.size()) demo = args[++i];
+    }
     ScenarioRunner runner(std::cout);
     ScenarioResult r = runner.runFile(demo);
     return r.malformed ? 2 : (r.failed ? 1 : 0);
