@@ -243,9 +243,9 @@ void GameManager::startLoading(const std::string& sceneName) { startRoutine("loa
 Routine GameManager::loadScene(std::string sceneName) {
     flow::setActive(loading, true, kOwner, "loading");
     std::shared_ptr<SceneLoadOperation> op = SceneManager::get().loadSceneAsync(sceneName);
-    Slider* bar = flow::required(LoadingBar, kOwner, "LoadingBar");
+    flow::required(LoadingBar, kOwner, "LoadingBar");  // said once per load, not every frame
     while (!op->isDone()) {
-        if ((bar = LoadingBar.get())) bar->setValue(loadingBarValue(op->progress()));
+        if (Slider* bar = LoadingBar.get()) bar->setValue(loadingBarValue(op->progress()));
         co_await nextFrame();
     }
     // A scene that could not be loaded leaves the current one running: take the loading
