@@ -7,7 +7,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/scenario/Probes.h"
-#include "platform/timeline/PlayableDirector.h"
 
 namespace ph {
 
@@ -186,15 +185,6 @@ namespace {
 
 const bool registered = [] {
     Probes::addGlobal("audio.volume", [](World& w, std::string_view) -> ProbeResult { return json(w.masterVolume()); });
-    // A cutscene's sound plays on the track's bound source, or on its own when none is bound.
-    PlayableDirector::audioPlayer() = [](const std::string& path, float volume, GameObject* bound) {
-        if (bound)
-            if (auto* s = bound->getComponent<AudioSource>(); s && s->isActiveAndEnabled()) {
-                s->playOneShot(path, volume);
-                return;
-            }
-        if (World* w = World::currentOrNull()) w->system<AudioSystem>().playDetached(AudioClipRef(path), volume);
-    };
     return true;
 }();
 
