@@ -97,6 +97,7 @@ void Animator::setController(const AssetRef<AnimatorController>& c) {
 
 bool Animator::bind() {
     m_bindTried = true;
+    ++m_generation;
     m_boundPath = controller.path();
     // Leaving the old controller: its states end without callbacks (the object changes body).
     m_behaviours.clear();
@@ -122,7 +123,7 @@ bool Animator::bind() {
                 auto* smb = dynamic_cast<StateMachineBehaviour*>(made.get());
                 if (!smb) continue;
                 made.release();
-                std::unique_ptr<StateMachineBehaviour> owned(smb);
+                std::shared_ptr<StateMachineBehaviour> owned(smb);
                 ReadContext rc;
                 for (auto& [k, v] : def.fields.items())
                     if (const FieldInfo* f = def.type->findField(k)) f->set(*owned, v, rc);
@@ -262,14 +263,12 @@ void Animator::enterState(int layer, int state) {
     ls.time = 0;
     ls.entered = true;
     ls.eventsAtZero = true;
-    // Copies of the pointers: an enter callback may swap the controller.
-    std::shared_ptr<const AnimatorController> keep = m_bound;
-    auto& list = m_behaviours[layer][state];
-    std::vector<StateMachineBehaviour*> behaviours;
-    for (auto& b : list) behaviours.push_back(b.get());
-    for (auto* b : behaviours) {
+    // Shared copies: a callback may swap the controller and with it these instances.
+    const uint32_t gen = m_generation;
+    auto behaviours = m_behaviours[layer][state];
+    for (auto& b : behaviours) {
         b->onStateEnter(*this, layer);
-        if (m_bound != keep) return;
+        if (m_generation != gen) return;
     }
 }
 
@@ -277,12 +276,11 @@ void Animator::exitState(int layer) {
     LayerState& ls = m_layers[layer];
     if (!ls.entered || ls.state < 0) return;
     ls.entered = false;
-    std::shared_ptr<const AnimatorController> keep = m_bound;
-    std::vector<StateMachineBehaviour*> behaviours;
-    for (auto& b : m_behaviours[layer][ls.state]) behaviours.push_back(b.get());
-    for (auto* b : behaviours) {
+    const uint32_t gen = m_generation;
+    auto behaviours = m_behaviours[layer][ls.state];
+    for (auto& b : behaviours) {
         b->onStateExit(*this, layer);
-        if (m_bound != keep) return;
+        if (m_generation != gen) return;
     }
 }
 
@@ -353,14 +351,16 @@ void Animator::advance(float dt) {
     if (!boundController() || m_layers.empty()) return;
     std::shared_ptr<const AnimatorController> keep = m_bound;
     const AnimatorController& c = *keep;
+    const uint32_t gen = m_generation;
     Ref<Animator> self(this);
     for (size_t l = 0; l < c.layers.size(); ++l) {
         if (!m_layers[l].entered) enterState(int(l), m_layers[l].state >= 0 ? m_layers[l].state : c.layers[l].defaultState);
-        if (m_bound != keep || !self) return;
+        if (m_generation != gen || !self) return;
     }
     for (size_t l = 0; l < c.layers.size(); ++l) {
         const AnimatorLayer& layer = c.layers[l];
         LayerState& ls = m_layers[l];
+        const int stateBefore = ls.state;
         const AnimatorState& st = layer.states[ls.state];
         const Motion& m = st.motion;
         float prev = ls.time;
@@ -370,9 +370,14 @@ void Animator::advance(float dt) {
         bool includeZero = ls.eventsAtZero;
         ls.eventsAtZero = false;
         if (l == 0 || ls.weight > 0) fireEvents(m, prev, ls.time, includeZero);
-        if (m_bound != keep || !self) return;
-        for (auto& b : m_behaviours[l][ls.state]) b->onStateUpdate(*this, int(l));
-        if (m_bound != keep || !self) return;
+        if (m_generation != gen || !self) return;
+        auto behaviours = m_behaviours[l][ls.state];
+        for (auto& b : behaviours) {
+            b->onStateUpdate(*this, int(l));
+            if (m_generation != gen || !self) return;
+        }
+
+        if (ls.state != stateBefore) continue;  // an event or callback jumped to another state
 
         // One transition per layer per frame: any-state ones first, then the state's own.
         const AnimatorTransition* taken = nullptr;
@@ -392,9 +397,9 @@ void Animator::advance(float dt) {
         if (taken) {
             consumeTriggers(*taken);
             exitState(int(l));
-            if (m_bound != keep || !self) return;
+            if (m_generation != gen || !self) return;
             enterState(int(l), taken->target);
-            if (m_bound != keep || !self) return;
+            if (m_generation != gen || !self) return;
         }
     }
 }

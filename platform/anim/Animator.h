@@ -106,7 +106,9 @@ private:
     std::vector<Ref<Transform>> m_targets;
     std::vector<bool> m_targetMissing;
     // Per layer, per state: this animator's instances of the state's behaviours.
-    std::vector<std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>>> m_behaviours;
+    std::vector<std::vector<std::vector<std::shared_ptr<StateMachineBehaviour>>>> m_behaviours;
+    // Counts bindings: a callback that swaps the controller ends the walk over the old one.
+    uint32_t m_generation = 0;
     std::unordered_set<std::string> m_warned;
     int m_systemIndex = -1;
     friend class AnimatorSystem;

@@ -346,7 +346,9 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings&
         return nullptr;
     }
     std::shared_ptr<NavMesh> out(new NavMesh());
+    static uint64_t serials = 0;
     out->m_settings = s;
+    out->m_serial = ++serials;
     out->m = std::make_unique<Impl>();
     out->m->mesh = dtAllocNavMesh();
     if (!out->m->mesh || dtStatusFailed(out->m->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {

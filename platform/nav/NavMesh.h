@@ -77,6 +77,8 @@ public:
     static std::shared_ptr<NavMesh> build(const NavGeometry& geometry, const NavSettings& settings, std::string& error);
 
     const NavSettings& settings() const { return m_settings; }
+    // Unique per mesh built in this run: agents tell a new mesh from the one they planned on.
+    uint64_t serial() const { return m_serial; }
     int polygonCount() const;
 
     // The nearest point on the mesh within `reach` (half extents), or nullopt.
@@ -98,6 +100,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
     NavSettings m_settings;
+    uint64_t m_serial = 0;
 };
 
 }  // namespace ph

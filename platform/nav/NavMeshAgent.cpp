@@ -58,7 +58,7 @@ bool NavMeshAgent::warp(Vec3 p) {
 bool NavMeshAgent::plan(const NavMesh& mesh, Vec3 from) {
     m_sincePlan = 0;
     m_forcePlan = false;
-    m_planMesh = &mesh;
+    m_planMesh = mesh.serial();
     std::string error;
     if (!mesh.plan(from, destination, m_path, &error)) {
         if (!m_warned) Log::warning("nav-mesh agent on ", gameObject().name(), ": ", error, "; it stands still");
@@ -76,14 +76,14 @@ void NavMeshAgent::step(const NavMesh* mesh, float dt) {
         m_warned = true;
         return;
     }
-    if (!m_placed || mesh != m_planMesh) {
+    if (!m_placed || mesh->serial() != m_planMesh) {
         // The agent starts on the mesh, at the nearest point to where it was placed.
         if (!warp(transform().position())) {
             if (!m_warned) Log::warning("nav-mesh agent on ", gameObject().name(), ": not near the navigation mesh");
             m_warned = true;
             return;
         }
-        m_planMesh = mesh;
+        m_planMesh = mesh->serial();
     }
     if (!m_hasDestination && destination == Vec3{}) return;
     m_hasDestination = true;

@@ -47,7 +47,7 @@ void PathAgent::onDisable() {
 bool PathAgent::plan(const NavMesh& mesh, Vec3 from) {
     m_sincePlan = 0;
     m_forcePlan = false;
-    m_planMesh = &mesh;
+    m_planMesh = mesh.serial();
     std::string error;
     if (!mesh.plan(from, destination, m_path, &error)) {
         // One warning per run of failures: the agent stands until a plan works again.
@@ -73,11 +73,11 @@ void PathAgent::step(const NavMesh* mesh, float dt) {
     Vec3 pos = transform().position();
     m_sincePlan += dt;
     float moved = distance(destination, m_path.requested);
-    bool replan = m_forcePlan || mesh != m_planMesh || !m_path.valid();
+    bool replan = m_forcePlan || mesh->serial() != m_planMesh || !m_path.valid();
     // A moving destination is followed without planning every frame: small moves wait for
     // the re-plan interval, big jumps are planned at once.
     if (!replan && moved > 0.05f) replan = m_sincePlan >= repathRate || moved > 1.0f;
-    if (replan && m_sincePlan < repathRate && !m_path.valid() && !m_forcePlan && mesh == m_planMesh) replan = false;
+    if (replan && m_sincePlan < repathRate && !m_path.valid() && !m_forcePlan && mesh->serial() == m_planMesh) replan = false;
     if (replan && !plan(*mesh, pos)) return;
 
     Vec3 corners[4];

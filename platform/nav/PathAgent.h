@@ -54,7 +54,7 @@ private:
     bool m_warned = false;
     float m_remaining = 0;
     float m_sincePlan = 1e9f;
-    const NavMesh* m_planMesh = nullptr;
+    uint64_t m_planMesh = 0;  // serial of the mesh the path was planned on
     int m_index = -1;
     friend class NavigationSystem;
     template <class> friend class LiveList;

@@ -27,6 +27,13 @@ public:
     void onStateExit(Animator&, int) override { ++exits; }
 };
 
+// Gives its animator another body on entry, as a spawner swapping controllers would.
+class SwappingStateBehaviour : public StateMachineBehaviour {
+public:
+    static inline std::string swapTo;
+    void onStateEnter(Animator& a, int) override { a.setController(AssetRef<AnimatorController>(swapTo)); }
+};
+
 // Receives animation events, like the player-damage sequences do.
 class EventReceiver : public Behaviour {
 public:
@@ -44,6 +51,7 @@ public:
 PH_REGISTER_TYPE(CountingStateBehaviour, "TestCountingStateBehaviour", ph::StateMachineBehaviour) {
     t.field("setsPunishment", &CountingStateBehaviour::setsPunishment);
 }
+PH_REGISTER_TYPE(SwappingStateBehaviour, "TestSwappingStateBehaviour", ph::StateMachineBehaviour) {}
 PH_REGISTER_TYPE(EventReceiver, "TestEventReceiver", ph::Behaviour) {
     t.op("Hit", &EventReceiver::Hit);
     t.op("HitWith", &EventReceiver::HitWith);
@@ -360,4 +368,28 @@ TEST_F(AnimatorTest, ExampleDoorControllerOpensAndClosesItsWing) {
     EXPECT_EQ(a.currentStateName(), "Closed");
     EXPECT_NEAR(wing.transform().localEulerAngles().y, 0, 1e-2);
     for (auto& line : capture.lines()) EXPECT_NE(line.level, LogLevel::Warning) << line.text;
+}
+
+TEST_F(AnimatorTest, StateBehaviourMaySwapTheControllerUnderItself) {
+    json doc = {{"controller", "Swap"},
+                {"parameters", params()},
+                {"layers",
+                 {{{"states",
+                    {{{"name", "Idle"}, {"transitions", {{{"to", "Swap"}, {"conditions", {{{"param", "Pick"}}}}}}}},
+                     {{"name", "Swap"},
+                      {"behaviours", {{{"type", "TestSwappingStateBehaviour"}}, {{"type", "TestCountingStateBehaviour"}}}}}}}}}}};
+    Animator& a = make(doc);
+    // First to another controller, then to the very same file (the cache hands back the same asset).
+    SwappingStateBehaviour::swapTo = content.write("controllers/other.json",
+                                                   {{"controller", "Other"}, {"layers", {{{"states", {{{"name", "Rest"}}}}}}}});
+    a.setTrigger("Pick");
+    run(0.1);
+    EXPECT_EQ(a.currentStateName(), "Rest");
+    EXPECT_EQ(CountingStateBehaviour::enters, 0);  // the old controller's walk stopped with the swap
+    a.setController(AssetRef<AnimatorController>("controllers/c0.json"));
+    SwappingStateBehaviour::swapTo = "controllers/c0.json";
+    a.setTrigger("Pick");
+    run(0.1);
+    EXPECT_EQ(a.currentStateName(), "Idle");
+    EXPECT_EQ(CountingStateBehaviour::enters, 0);
 }
