@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/app/App.h"
+#include "platform/ui/Widgets.h"
 #include "platform/core/Core.h"
 #include "platform/scenario/Probes.h"
 
@@ -247,6 +249,43 @@ TEST_F(AdsTest, ScenarioStepReconfiguresANetwork) {
     json worse = {{"do", "adNetworks"}, {"at", 0}, {"video", {{"loadDelay", "soon"}}}};
     StepContext ctx3{w, worse, nullptr, nullptr, {}};
     EXPECT_FALSE((*step)(ctx3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsTest, TheClientShowsAnAdvertisementPanelUntilItsCloseButton) {
+    App::setHeadless(false);
+    ads::DisplayNetwork::initialize();
+    auto ad = ads::DisplayNetwork::createInterstitial("i");
+    ad->onClosed = note("closed");
+    ad->load();
+    run(0.6);
+    ad->show();
+    run(1);
+    GameObject* panel = w.find("/Advertisement/Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(w.find("/Advertisement/Panel/Label")->getComponent<Text>()->text, "Advertisement");
+    EXPECT_TRUE(events.empty());  // it stays until the player closes it
+    // The close button sits in the top right corner, above everything else.
+    Input::setMouse({Input::screenSize().x - 60, Input::screenSize().y - 60}, 0, true);
+    w.tick(0.01);
+    Input::setMouse({Input::screenSize().x - 60, Input::screenSize().y - 60}, 0, false);
+    w.tick(0.01);
+    EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+    EXPECT_FALSE(w.find("/Advertisement"));
+
+    auto banner = ads::DisplayNetwork::createBanner("b", {320, 50}, ads::BannerPosition::Top);
+    banner->onLoaded = [&] { banner->show(); };
+    banner->load();
+    run(0.6);
+    EXPECT_TRUE(w.find("/AdBanner/Strip"));
+    banner->destroy();
+    w.tick(0.01);
+    EXPECT_FALSE(w.find("/AdBanner"));
+    App::setHeadless(true);
+    Input::reset();
 }
 
 }  // namespace
