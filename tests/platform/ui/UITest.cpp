@@ -292,3 +292,19 @@ TEST_F(UITest, ScenarioStepsTapPressAndRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sprite, PngSizeFromItsHeaderAndBadFilesNamed) {
+    std::string error;
+    auto s = AssetCache::load<Sprite>("sprites/button.png", &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->width, 16);
+    EXPECT_EQ(s->height, 16);
+    EXPECT_FALSE(AssetCache::load<Sprite>("sprites/none.png", &error));
+    EXPECT_NE(error.find("sprites/none.png"), std::string::npos) << error;
+    EXPECT_FALSE(AssetCache::load<Sprite>("sounds/click.wav", &error));
+    EXPECT_NE(error.find("not a PNG"), std::string::npos) << error;
+}
+
+}  // namespace
