@@ -69,20 +69,20 @@ void apply(NetConfig& c, const json& j) {
     }
 }
 
-// The settings file, read once; tests and scenarios reconfigure per world.
+// The settings file, read once per content folder; tests and scenarios reconfigure per world.
 const json& fileConfig() {
-    static const json cfg = [] {
-        std::string path = contentRoot() + "/settings/ads.json";
-        std::ifstream in(path);
-        if (!in) return json::object();
+    static std::map<std::string, json> cache;
+    const std::string path = contentRoot() + "/settings/ads.json";
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    json cfg = json::object();
+    if (std::ifstream in(path); in) {
         json j = json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("adNetworks") || !j["adNetworks"].is_object()) {
+        if (j.is_discarded() || !j.is_object() || !j.contains("adNetworks") || !j["adNetworks"].is_object())
             Log::error(path, ":/: expected {\"adNetworks\": {...}}; every ad network stays not ready");
-            return json::object();
-        }
-        return j["adNetworks"];
-    }();
-    return cfg;
+        else
+            cfg = j["adNetworks"];
+    }
+    return cache.emplace(path, std::move(cfg)).first->second;
 }
 
 }  // namespace
