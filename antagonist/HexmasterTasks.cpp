@@ -200,6 +200,12 @@ PH_REGISTER_TYPE(TeacherRunningOnTreadmill, "TeacherRunningOnTreadmill", Hexmast
 PH_REGISTER_TYPE(SimpleHexmasterTasksIncrement, "SimpleHexmasterTasksIncrement", HexmasterTasksController) {}
 
 PH_REGISTER_TYPE(Spray, "Spray", HexmasterTasksController) {
+    // The last cast's result is no content field; scenarios read what it hit.
+    t.probe([](Spray& s, std::string_view key) -> std::optional<json> {
+        if (key != "hit") return std::nullopt;
+        Transform* body = s.hit.transform.get();
+        return body ? json(body->gameObject().name()) : json(nullptr);
+    });
     t.field("SprayBegan", &Spray::SprayBegan);
     t.field("spraying", &Spray::spraying);
     t.field("Key", &Spray::Key);
