@@ -285,6 +285,7 @@ struct PhysicsImpl {
         body.setAngularFactor(btVector3(on(RigidbodyConstraint::FreezeRotationX), on(RigidbodyConstraint::FreezeRotationY),
                                         on(RigidbodyConstraint::FreezeRotationZ)));
         body.setFriction(rb.m_friction);
+
         body.updateInertiaTensor();
         body.forceActivationState(DISABLE_DEACTIVATION);
     }
@@ -605,6 +606,35 @@ struct PhysicsImpl {
 
     // ---- Step ----------------------------------------------------------------------------------------
 
+    // Fast small things (a thrown spear) must not pass through thin walls: a body that moved
+    // farther in one step than its thinnest collider is swept along the way it went and stops
+    // short of the first thing in it. The next step's contacts do the rest.
+    Vec3 sweptPosition(const BodySlot& b, Vec3 p0, Quat q0, Vec3 p1, Quat q1) {
+        Vec3 moved = p1 - p0;
+        if (moved.sqrLength() < 1e-8f || b.members.empty()) return p1;
+        float fraction = 1.0f;
+        int layer = b.rb->gameObject().layer();
+        LayerMask mask{matrix[layer & 31]};
+        for (const ColliderSlot* s : b.members) {
+            const ShapeDesc& d = s->desc;
+            float thin = d.kind == ShapeDesc::Box ? std::min(d.halfExtents.x, std::min(d.halfExtents.y, d.halfExtents.z)) : d.radius;
+            Vec3 from = p0 + q0 * s->relPos, to = p1 + q1 * s->relPos;
+            Vec3 path = to - from;
+            float len = path.length();
+            if (len <= thin || len < 1e-6f) continue;
+            Query q;
+            q.origin = from;
+            q.dir = path / len;
+            q.length = len;
+            q.radius = thin * 0.8f;
+            q.mask = mask;
+            q.triggers = false;
+            RaycastHit hit;
+            if (cast(q, &hit) && hit.rigidbody.get() != b.rb) fraction = std::min(fraction, std::max(0.0f, hit.distance - 0.01f) / len);
+        }
+        return fraction < 1.0f ? p0 + moved * fraction : p1;
+    }
+
     void step(float dt) {
         sync();
         struct Pre { BodySlot* b; Vec3 p; Quat q; };
@@ -639,6 +669,7 @@ struct PhysicsImpl {
                 body.setLinearVelocity(btVector3(0, 0, 0));
                 body.setAngularVelocity(btVector3(0, 0, 0));
             }
+            p = sweptPosition(*b, pr.p, pr.q, p, q);
             // Freezes hold exactly, whatever the solver did.
             uint32_t c = rb.m_constraints;
             if (c & uint32_t(RigidbodyConstraint::FreezePositionX)) p.x = pr.p.x;

@@ -656,3 +656,17 @@ TEST(PhysicsBodies, AKinematicBodyPushesAFreeOne) {
     EXPECT_GT(crate.transform().position().x, 2.5f);
     EXPECT_EQ(pusher.transform().position().x, 0.04f * 49);
 }
+
+TEST(PhysicsBodies, AFastSmallBodyDoesNotPassThroughAThinWall) {
+    World w;
+    auto& wall = box(w, "wall", {0, 0, 5}, {4, 4, 0.1f});
+    auto& wc = wall.addComponent<Counter>();
+    auto& spear = w.createObject("spear");
+    auto& rb = spear.addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    spear.addComponent<SphereCollider>().setRadius(0.1f);
+    rb.setVelocity({0, 0, 60});  // 1.2 m per step
+    for (int i = 0; i < 25; ++i) w.tick(0.02);
+    EXPECT_LT(spear.transform().position().z, 5.0f);
+    EXPECT_GE(wc.cEnter, 1);
+}
