@@ -2,6 +2,7 @@
 // program can print budget verdicts (bench/BenchReport.h) after the runs.
 #pragma once
 
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace ph::bench {
 
 class BudgetReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: scripts/bench picks the verdict lines out by their first word.
+    BudgetReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
@@ -40,6 +43,7 @@ inline BudgetReporter runAll(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::cout.flush();
     return reporter;
 }
 
