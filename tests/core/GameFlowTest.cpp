@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <set>
 
@@ -132,20 +133,21 @@ TEST_F(GameFlow, TheReplayAfterTheLastLevelNeverDrawsNine) {
 }
 
 TEST_F(GameFlow, EveryPanelOperationSetsTimeScaleAndVolume) {
-    struct Case { const char* op; void (GameManager::*fn)(); float scale, volume; const char* panel; bool panelOn; };
+    using Op = std::function<void(GameManager&)>;
+    struct Case { const char* op; Op fn; float scale, volume; const char* panel; bool panelOn; };
     constexpr float kUnchanged = -1.0f;
     const Case cases[] = {
-        {"LevelTask", &GameManager::LevelTask, 0.0f, kUnchanged, "/Canvas/TaskPanel", true},
-        {"HideLevelTask", &GameManager::HideLevelTask, 1.0f, kUnchanged, "/Canvas/TaskPanel", false},
-        {"Pause", &GameManager::Pause, 0.0f, 0.0f, "/Canvas/PausePanel", true},
-        {"Resume", &GameManager::Resume, 1.0f, 1.0f, "/Canvas/PausePanel", false},
-        {"SkipOpen", &GameManager::SkipOpen, 0.001f, 0.0f, "/Canvas/SkipPanel", true},
-        {"SkipClose", &GameManager::SkipClose, 1.0f, 1.0f, "/Canvas/SkipPanel", false},
-        {"GameOver", static_cast<void (GameManager::*)()>(&GameManager::GameOver), 0.0f, 0.0f, "/Canvas/LevelFailPanel", true},
-        {"Restart", &GameManager::Restart, 1.0f, 1.0f, "/Canvas/Loading", true},
-        {"Menu", &GameManager::Menu, 1.0f, 1.0f, "/Canvas/Loading", true},
-        {"Next", &GameManager::Next, 1.0f, 1.0f, "/Canvas/Loading", true},
-        {"LevelSkip", &GameManager::LevelSkip, 1.0f, 1.0f, "/Canvas/Loading", true},
+        {"LevelTask", [](GameManager& g) { g.LevelTask(); }, 0.0f, kUnchanged, "/Canvas/TaskPanel", true},
+        {"HideLevelTask", [](GameManager& g) { g.HideLevelTask(); }, 1.0f, kUnchanged, "/Canvas/TaskPanel", false},
+        {"Pause", [](GameManager& g) { g.Pause(); }, 0.0f, 0.0f, "/Canvas/PausePanel", true},
+        {"Resume", [](GameManager& g) { g.Resume(); }, 1.0f, 1.0f, "/Canvas/PausePanel", false},
+        {"SkipOpen", [](GameManager& g) { g.SkipOpen(); }, 0.001f, 0.0f, "/Canvas/SkipPanel", true},
+        {"SkipClose", [](GameManager& g) { g.SkipClose(); }, 1.0f, 1.0f, "/Canvas/SkipPanel", false},
+        {"GameOver", [](GameManager& g) { g.GameOver(); }, 0.0f, 0.0f, "/Canvas/LevelFailPanel", true},
+        {"Restart", [](GameManager& g) { g.Restart(); }, 1.0f, 1.0f, "/Canvas/Loading", true},
+        {"Menu", [](GameManager& g) { g.Menu(); }, 1.0f, 1.0f, "/Canvas/Loading", true},
+        {"Next", [](GameManager& g) { g.Next(); }, 1.0f, 1.0f, "/Canvas/Loading", true},
+        {"LevelSkip", [](GameManager& g) { g.LevelSkip(); }, 1.0f, 1.0f, "/Canvas/Loading", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
@@ -154,7 +156,8 @@ TEST_F(GameFlow, EveryPanelOperationSetsTimeScaleAndVolume) {
         gm->Pause();
         w.setMasterVolume(0.25f);
         w.time().timeScale = 0.5f;
-        (gm->*c.fn)();
+        ASSERT_TRUE(gm);
+        c.fn(*gm);
         EXPECT_FLOAT_EQ(w.time().timeScale, c.scale);
         EXPECT_FLOAT_EQ(w.masterVolume(), c.volume == kUnchanged ? 0.25f : c.volume);
         EXPECT_EQ(active(c.panel), c.panelOn);
