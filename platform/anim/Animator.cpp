@@ -383,6 +383,7 @@ void Animator::advance(float dt) {
         const AnimatorTransition* taken = nullptr;
         for (const AnimatorTransition& t : layer.anyState) {
             if (t.target == ls.state && !t.canTransitionToSelf) continue;
+            if (std::find(t.notFrom.begin(), t.notFrom.end(), ls.state) != t.notFrom.end()) continue;
             if (conditionsHold(t, ls, nullptr)) {
                 taken = &t;
                 break;

@@ -219,7 +219,7 @@ void readTransitions(Reader& r, const json& owner, const char* key, std::vector<
             const json& tj = (*ts)[i];
             r.at(std::to_string(i), [&] {
                 if (!r.isObject(tj, "a transition {\"to\", \"conditions\", \"exitTime\"}")) return;
-                if (anyState) r.onlyKeys(tj, {"to", "conditions", "canTransitionToSelf"}, "an any-state transition");
+                if (anyState) r.onlyKeys(tj, {"to", "conditions", "canTransitionToSelf", "notFrom"}, "an any-state transition");
                 else r.onlyKeys(tj, {"to", "conditions", "exitTime"}, "a transition");
                 AnimatorTransition t;
                 if (!tj.contains("to")) {
@@ -235,6 +235,16 @@ void readTransitions(Reader& r, const json& owner, const char* key, std::vector<
                     if (t.exitTime < 0) r.failAt("exitTime", "an exit time cannot be negative");
                 }
                 t.canTransitionToSelf = r.boolean(tj, "canTransitionToSelf", false);
+                if (const json* nf = anyState ? r.array(tj, "notFrom") : nullptr) {
+                    r.at("notFrom", [&] {
+                        for (size_t k = 0; k < nf->size(); ++k) {
+                            const json& n = (*nf)[k];
+                            int s = n.is_string() ? layer.findState(n.get<std::string>()) : -1;
+                            if (s < 0) r.failAt(std::to_string(k), "unknown state " + n.dump());
+                            else t.notFrom.push_back(s);
+                        }
+                    });
+                }
                 readConditions(r, tj, t, c);
                 if (!anyState && !t.hasExitTime && t.conditions.empty())
                     r.fail("a transition needs conditions or an exit time");

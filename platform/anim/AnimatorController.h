@@ -18,6 +18,9 @@
 // A clip file for the legacy Animation component has the motion keys of a state:
 //   { "animation": "Spin", "length": 2, "loop": true, "transforms": [...], "events": [...] }
 //
+// An any-state transition is not taken while its target plays (unless "canTransitionToSelf"),
+// nor from the states listed in "notFrom".
+//
 // Condition ops: "true", "false" (bools), "greater", "less", "equals", "notEquals" with a
 // "value" (ints and floats); a trigger condition names the trigger alone. An exit time is a
 // fraction of the state's length (1 = the end of the first pass).
@@ -61,6 +64,9 @@ struct AnimatorTransition {
     bool hasExitTime = false;
     float exitTime = 0;  // fraction of the source state's length
     bool canTransitionToSelf = false;  // any-state transitions only
+    // Any-state transitions only: states it is never taken from (the states a punishment
+    // moves on to while its flag stays set).
+    std::vector<int> notFrom;
 };
 
 // A float curve that writes an animator parameter while its state plays ("PushValue").

@@ -119,6 +119,31 @@ TEST_F(AnimatorTest, AnyStateBoolEntersTargetOnceAndRunsItsBehaviour) {
     EXPECT_EQ(CountingStateBehaviour::exits, 0);
 }
 
+TEST_F(AnimatorTest, PunishmentMovesOnWhileItsFlagStaysSet) {
+    // The flag stays true for the rest of the level: the any-state transition must not pull
+    // her back out of the punishment animation it led to.
+    json doc = json::parse(R"({
+      "controller": "Dreda",
+      "parameters": [ {"name": "Punish", "type": "bool"}, {"name": "Punishment", "type": "int"} ],
+      "layers": [ { "states": [
+        { "name": "Idle", "loop": true },
+        { "name": "Punishing", "length": 0.2,
+          "behaviours": [ {"type": "TestCountingStateBehaviour", "setsPunishment": 1} ],
+          "transitions": [ {"to": "Kick", "conditions": [ {"param": "Punishment", "op": "equals", "value": 1} ], "exitTime": 1} ] },
+        { "name": "Kick", "length": 2, "loop": true } ],
+        "anyState": [ {"to": "Punishing", "conditions": [ {"param": "Punish"} ], "notFrom": ["Kick"]} ] } ] })");
+    Animator& a = make(doc);
+    a.setBool("Punish", true);
+    run(1.0);
+    EXPECT_EQ(a.currentStateName(), "Kick");
+    EXPECT_EQ(CountingStateBehaviour::enters, 1);
+    EXPECT_EQ(CountingStateBehaviour::exits, 1);
+    doc["layers"][0]["anyState"][0]["notFrom"] = {"Kik"};
+    std::vector<std::string> errors;
+    EXPECT_FALSE(AnimatorController::parse(doc, "d.json", errors));
+    EXPECT_EQ(errors.front(), "d.json:/layers/0/anyState/0/notFrom/0: unknown state \"Kik\"");
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatTakesIt) {
     json doc = {{"controller", "Seller"},
                 {"parameters", params()},
