@@ -418,3 +418,31 @@ TEST_F(AnimatorTest, StateBehaviourMaySwapTheControllerUnderItself) {
     EXPECT_EQ(a.currentStateName(), "Idle");
     EXPECT_EQ(CountingStateBehaviour::enters, 0);
 }
+
+TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight) {
+    json doc = json::parse(R"({
+      "controller": "Carry",
+      "parameters": [ {"name": "PushValue", "type": "float"} ],
+      "layers": [
+        { "states": [ { "name": "Walk", "curves": { "PushValue": [[0, 0]] },
+                        "transforms": [ {"path": "Arm", "rotation": {"x": [[0, 0]]}} ] } ] },
+        { "name": "Carry", "weight": 0, "states": [ { "name": "Hold", "loop": true,
+                        "curves": { "PushValue": [[0, 2]] },
+                        "transforms": [ {"path": "Arm", "rotation": {"x": [[0, 80]]}} ],
+                        "events": [ {"time": 0, "call": "Hit"} ] } ] } ] })");
+    GameObject* body = nullptr;
+    Animator& a = make(doc, &body);
+    GameObject& arm = w.createObject("Arm", &body->transform());
+    run(0.5);
+    EXPECT_NEAR(arm.transform().localEulerAngles().x, 0, 1e-3);
+    EXPECT_FLOAT_EQ(a.getFloat("PushValue"), 0);
+    EXPECT_EQ(receiver->hits, 0);  // a layer at weight 0 sends no events
+    a.setLayerWeight(1, 0.5f);
+    run(0.5);
+    EXPECT_NEAR(arm.transform().localEulerAngles().x, 40, 0.01);
+    EXPECT_NEAR(a.getFloat("PushValue"), 1, 1e-4);
+    a.setLayerWeight(1, 1);
+    run(1.1);
+    EXPECT_NEAR(arm.transform().localEulerAngles().x, 80, 0.01);
+    EXPECT_GE(receiver->hits, 1);
+}
