@@ -436,60 +436,90 @@ bool shapeSweep(const ShapeDesc& d, Vec3 o, Vec3 dir, float R, float maxT, float
         break;
     }
     case ShapeDesc::Box: {
+        // The grown box is three boxes, each grown along one axis, and twelve edge capsules.
         Vec3 h = d.halfExtents;
-        float t0 = 0, t1 = maxT;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i) {
-            float lo = d.center[i] - h[i] - R, hi = d.center[i] + h[i] + R;
-            if (std::fabs(dir[i]) < 1e-12f) {
-                if (o[i] < lo || o[i] > hi) return false;
-                continue;
+        {
+            // Most casts miss the box and its whole grown bounds at once; most of the others
+            // enter through the middle of a face.
+            float t0 = 0, t1 = maxT;
+            int axis = -1;
+            for (int i = 0; i < 3; ++i) {
+                float lo = d.center[i] - h[i] - R, hi = d.center[i] + h[i] + R;
+                if (std::fabs(dir[i]) < 1e-12f) {
+                    if (o[i] < lo || o[i] > hi) return false;
+                    continue;
+                }
+                float a = (lo - o[i]) / dir[i], b = (hi - o[i]) / dir[i];
+                if (a > b) std::swap(a, b);
+                if (a > t0) {
+                    t0 = a;
+                    axis = i;
+                }
+                t1 = std::min(t1, b);
+                if (t0 > t1) return false;
             }
-            float a = (lo - o[i]) / dir[i], b = (hi - o[i]) / dir[i];
-            if (a > b) std::swap(a, b);
-            if (a > t0) {
-                t0 = a;
-                axis = i;
+            // axis < 0: the start lies within the grown bounds, near an edge or a corner.
+            Vec3 p = o + dir * t0 - d.center;
+            bool face = axis >= 0;
+            for (int j = 0; j < 3; ++j)
+                if (j != axis && std::fabs(p[j]) > h[j]) face = false;
+            if (axis < 0 && R <= 0) return false;  // a ray from inside the box
+            if (face || R <= 0) {
+                t = t0;
+                n = Vec3{};
+                n[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
+                break;
             }
-            t1 = std::min(t1, b);
-            if (t0 > t1) return false;
         }
-        if (axis < 0) return false;  // the start is inside: not a hit
-        Vec3 p = o + dir * t0 - d.center;
-        bool face = true;
-        for (int j = 0; j < 3; ++j)
-            if (j != axis && std::fabs(p[j]) > h[j] + 1e-6f) face = false;
-        if (face || R <= 0) {
-            t = t0;
+        float best = std::numeric_limits<float>::infinity();
+        for (int k = 0; k < (R > 0 ? 3 : 1); ++k) {
+            Vec3 ext = h;
+            ext[k] += R;
+            float t0 = 0, t1 = maxT;
+            int axis = -1;
+            bool miss = false;
+            for (int i = 0; i < 3 && !miss; ++i) {
+                float lo = d.center[i] - ext[i], hi = d.center[i] + ext[i];
+                if (std::fabs(dir[i]) < 1e-12f) {
+                    miss = o[i] < lo || o[i] > hi;
+                    continue;
+                }
+                float a = (lo - o[i]) / dir[i], b = (hi - o[i]) / dir[i];
+                if (a > b) std::swap(a, b);
+                if (a > t0) {
+                    t0 = a;
+                    axis = i;
+                }
+                t1 = std::min(t1, b);
+                miss = t0 > t1;
+            }
+            if (miss || axis < 0 || t0 >= best) continue;  // axis < 0: the start is inside
+            best = t0;
             n = Vec3{};
             n[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
-            break;
         }
-        // Near an edge or a corner of the grown box: the rounded parts are capsules on the edges.
-        float best = std::numeric_limits<float>::infinity();
-        Vec3 bestA, bestB;
-        for (int k = 0; k < 3; ++k) {
-            int u = (k + 1) % 3, v = (k + 2) % 3;
-            for (int s = 0; s < 4; ++s) {
-                Vec3 a, b;
-                a[u] = b[u] = (s & 1) ? h[u] : -h[u];
-                a[v] = b[v] = (s & 2) ? h[v] : -h[v];
-                a[k] = -h[k];
-                b[k] = h[k];
-                a += d.center;
-                b += d.center;
-                float te;
-                if (rayCapsule(o, dir, a, b, R, te) && te < best) {
-                    best = te;
-                    bestA = a;
-                    bestB = b;
+        if (R > 0) {
+            for (int k = 0; k < 3; ++k) {
+                int u = (k + 1) % 3, v = (k + 2) % 3;
+                for (int e = 0; e < 4; ++e) {
+                    Vec3 a, b;
+                    a[u] = b[u] = (e & 1) ? h[u] : -h[u];
+                    a[v] = b[v] = (e & 2) ? h[v] : -h[v];
+                    a[k] = -h[k];
+                    b[k] = h[k];
+                    a += d.center;
+                    b += d.center;
+                    float te;
+                    if (rayCapsule(o, dir, a, b, R, te) && te < best) {
+                        best = te;
+                        Vec3 c = o + dir * te;
+                        n = (c - closestOnSegment(c, a, b)).normalized();
+                    }
                 }
             }
         }
         if (!std::isfinite(best)) return false;
         t = best;
-        Vec3 c = o + dir * t;
-        n = (c - closestOnSegment(c, bestA, bestB)).normalized();
         break;
     }
     case ShapeDesc::MeshShape:

@@ -496,8 +496,36 @@ struct PhysicsImpl {
         }
     }
 
+    // Spheres and capsules against boxes, spheres and capsules, in closed form: a sphere is a
+    // point grown by its radius, a capsule a segment grown by its radius. Returns -1 when it
+    // cannot tell (box against box, meshes).
+    static int closedFormOverlap(const ColliderSlot& round, const ColliderSlot& other) {
+        const ShapeDesc& d = round.desc;
+        const ShapeDesc& o = other.desc;
+        if (o.kind == ShapeDesc::MeshShape) return -1;
+        if (d.kind != ShapeDesc::Sphere && d.kind != ShapeDesc::Capsule) return -1;
+        const Transform& rt = round.collider->transform();
+        const Transform& ot = other.collider->transform();
+        Quat inv = ot.rotation().conjugate();
+        auto toOther = [&](Vec3 local) { return inv * (rt.position() + rt.rotation() * local - ot.position()); };
+        if (d.kind == ShapeDesc::Sphere) return shapeDistance(o, toOther(d.center)) <= d.radius ? 1 : 0;
+        Vec3 axis;
+        axis[d.axis] = d.halfSegment;
+        Vec3 a = toOther(d.center - axis), b = toOther(d.center + axis);
+        if (shapeDistance(o, a) <= d.radius) return 1;
+        Vec3 path = b - a;
+        float len = path.length();
+        if (len < 1e-6f) return 0;
+        float t;
+        Vec3 n, pt;
+        return shapeSweep(o, a, path / len, d.radius, len, t, n, pt) ? 1 : 0;
+    }
+
     static bool overlaps(const ColliderSlot& a, const btTransform& ta, const ColliderSlot& b, const btTransform& tb,
                          btCollisionWorld& world) {
+        int known = closedFormOverlap(a, b);
+        if (known < 0) known = closedFormOverlap(b, a);
+        if (known >= 0) return known == 1;
         const btCollisionShape* sa = a.shape.get();
         const btCollisionShape* sb = b.shape.get();
         if (sa->isConvex() && sb->isConvex()) {

@@ -670,3 +670,45 @@ TEST(PhysicsBodies, AFastSmallBodyDoesNotPassThroughAThinWall) {
     EXPECT_LT(spear.transform().position().z, 5.0f);
     EXPECT_GE(wc.cEnter, 1);
 }
+
+// Trigger overlaps of spheres and capsules are decided in closed form; sampling the trigger's
+// core against the other shape's distance must agree.
+TEST(PhysicsContacts, TriggerOverlapsAgreeWithDistances) {
+    Random::seed(11);
+    int checked = 0, inside = 0;
+    for (int round = 0; round < 80; ++round) {
+        World w;
+        auto& zone = w.createObject("zone");
+        zone.transform().setEulerAngles({Random::range(0.0f, 360.0f), Random::range(0.0f, 360.0f), 0});
+        Collider* trigger = round % 2 ? static_cast<Collider*>(&zone.addComponent<SphereCollider>())
+                                      : static_cast<Collider*>(&zone.addComponent<CapsuleCollider>());
+        trigger->setTrigger(true);
+        auto& zc = zone.addComponent<Counter>();
+        auto& body = w.createObject("body");
+        body.transform().setPosition({Random::range(-1.5f, 1.5f), Random::range(-1.5f, 1.5f), Random::range(-1.5f, 1.5f)});
+        body.transform().setEulerAngles({Random::range(0.0f, 360.0f), Random::range(0.0f, 360.0f), Random::range(0.0f, 360.0f)});
+        body.addComponent<Rigidbody>().setKinematic(true);
+        Collider* other = nullptr;
+        if (round % 3 == 0) other = &body.addComponent<BoxCollider>();
+        else if (round % 3 == 1) other = &body.addComponent<SphereCollider>();
+        else other = &body.addComponent<CapsuleCollider>();
+        // The truth: the closest point of the trigger's core to the other shape.
+        ShapeDesc d = trigger->describe();
+        Vec3 axis;
+        if (d.kind == ShapeDesc::Capsule) axis[d.axis] = d.halfSegment;
+        float closest = 1e9f;
+        for (int i = 0; i <= 400; ++i) {
+            Vec3 local = d.center - axis + axis * (2.0f * float(i) / 400.0f);
+            closest = std::min(closest, other->distanceTo(zone.transform().transformPoint(local)) - d.radius);
+        }
+        if (std::fabs(closest) < 0.02f) continue;  // too close to call by sampling
+        w.tick(0.02);
+        ++checked;
+        inside += closest < 0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(zc.enter, closest < 0 ? 1 : 0) << closest << " at " << body.transform().position().x << "," << body.transform().position().y << "," << body.transform().position().z << " first " << other->distanceTo(zone.transform().transformPoint(d.center - axis)) << " last " << other->distanceTo(zone.transform().transformPoint(d.center + axis));
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_GT(inside, 10);
+    EXPECT_LT(inside, checked - 10);
+}
