@@ -51,58 +51,41 @@ bool NavMeshAgent::warp(Vec3 p) {
     if (!on) return false;
     transform().setPosition(*on);
     m_placed = true;
-    m_forcePlan = true;
-    return true;
-}
-
-bool NavMeshAgent::plan(const NavMesh& mesh, Vec3 from) {
-    m_sincePlan = 0;
-    m_forcePlan = false;
-    m_planMesh = mesh.serial();
-    std::string error;
-    if (!mesh.plan(from, destination, m_path, &error)) {
-        if (!m_warned) Log::warning("nav-mesh agent on ", gameObject().name(), ": ", error, "; it stands still");
-        m_warned = true;
-        return false;
-    }
-    m_warned = false;
+    m_planner.forcePlan = true;
     return true;
 }
 
 void NavMeshAgent::step(const NavMesh* mesh, float dt) {
     m_velocity = Vec3{};
+    const char* who = "nav-mesh agent";
+    const std::string& name = gameObject().name();
+    PathPlanner& pp = m_planner;
     if (!mesh) {
-        if (!m_warned) Log::warning("nav-mesh agent on ", gameObject().name(), ": no navigation mesh; it stands still");
-        m_warned = true;
+        pp.warnOnce(who, name, "no navigation mesh; it stands still");
         return;
     }
-    if (!m_placed || mesh->serial() != m_planMesh) {
+    if (!m_placed || mesh->serial() != pp.planMesh) {
         // The agent starts on the mesh, at the nearest point to where it was placed.
         if (!warp(transform().position())) {
-            if (!m_warned) Log::warning("nav-mesh agent on ", gameObject().name(), ": not near the navigation mesh");
-            m_warned = true;
+            pp.warnOnce(who, name, "not near the navigation mesh");
             return;
         }
-        m_planMesh = mesh->serial();
+        pp.planMesh = mesh->serial();
     }
     if (!m_hasDestination && destination == Vec3{}) return;
     m_hasDestination = true;
     Vec3 pos = transform().position();
-    m_sincePlan += dt;
-    float moved = distance(destination, m_path.requested);
-    bool replan = m_forcePlan || !m_path.valid();
-    if (!replan && moved > 0.05f) replan = m_sincePlan >= repathRate || moved > 1.0f;
-    if (replan && !m_forcePlan && !m_path.valid() && m_sincePlan < repathRate) replan = false;
-    if (replan && !plan(*mesh, pos)) return;
+    pp.sincePlan += dt;
+    float moved = distance(destination, pp.path.requested);
+    bool replan = pp.forcePlan || !pp.path.valid();
+    if (!replan && moved > 0.05f) replan = pp.sincePlan >= repathRate || moved > 1.0f;
+    if (replan && !pp.forcePlan && !pp.path.valid() && pp.sincePlan < repathRate) replan = false;
+    if (replan && !pp.plan(*mesh, pos, destination, who, name)) return;
 
     Vec3 corners[4];
     bool end = false;
-    int n = mesh->corners(m_path, pos, corners, 4, &end);
-    if (n < 0) {
-        if (!plan(*mesh, pos)) return;
-        n = mesh->corners(m_path, pos, corners, 4, &end);
-        if (n < 0) return;
-    }
+    int n = pp.corners(*mesh, pos, destination, corners, 4, &end, who, name);
+    if (n < 0) return;
     float remaining = flat(corners[0] - pos).length();
     for (int i = 1; i < n; ++i) remaining += flat(corners[i] - corners[i - 1]).length();
     m_remaining = remaining;

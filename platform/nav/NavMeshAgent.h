@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/PathPlanner.h"
 #include "platform/core/World.h"
 
 namespace ph {
@@ -25,8 +26,8 @@ public:
         m_hasDestination = true;
     }
     Vec3 velocity() const { return m_velocity; }
-    bool hasPath() const { return m_path.valid(); }
-    Vec3 pathEnd() const { return m_path.end; }
+    bool hasPath() const { return m_planner.path.valid(); }
+    Vec3 pathEnd() const { return m_planner.path.end; }
     float remainingDistance() const { return m_remaining; }
     // Puts the agent on the mesh at the nearest point to `p`; false when there is none.
     bool warp(Vec3 p);
@@ -36,16 +37,11 @@ public:
     void onDisable() override;
 
 private:
-    bool plan(const NavMesh& mesh, Vec3 from);
-    NavPath m_path;
+    PathPlanner m_planner;
     Vec3 m_velocity;
     bool m_hasDestination = false;
-    bool m_forcePlan = true;
     bool m_placed = false;
-    bool m_warned = false;
     float m_remaining = 0;
-    float m_sincePlan = 1e9f;
-    uint64_t m_planMesh = 0;  // serial of the mesh the path was planned on
     int m_index = -1;
     friend class NavMeshAgentSystem;
     template <class> friend class LiveList;

@@ -44,51 +44,33 @@ void PathAgent::onDisable() {
     if (auto* s = world().findSystem<NavigationSystem>()) s->remove(*this);
 }
 
-bool PathAgent::plan(const NavMesh& mesh, Vec3 from) {
-    m_sincePlan = 0;
-    m_forcePlan = false;
-    m_planMesh = mesh.serial();
-    std::string error;
-    if (!mesh.plan(from, destination, m_path, &error)) {
-        // One warning per run of failures: the agent stands until a plan works again.
-        if (!m_warned) Log::warning("path agent on ", gameObject().name(), ": ", error, "; it stands still");
-        m_warned = true;
-        return false;
-    }
-    m_warned = false;
-    return true;
-}
-
 void PathAgent::step(const NavMesh* mesh, float dt) {
     m_desired = Vec3{};
     m_reached = false;
+    const char* who = "path agent";
+    const std::string& name = gameObject().name();
     if (!mesh) {
-        m_path.clear();
-        if (!m_warned) Log::warning("path agent on ", gameObject().name(), ": no navigation mesh; it stands still");
-        m_warned = true;
+        m_planner.path.clear();
+        m_planner.warnOnce(who, name, "no navigation mesh; it stands still");
         return;
     }
     if (!m_hasDestination && destination == Vec3{}) return;
     m_hasDestination = true;
     Vec3 pos = transform().position();
-    m_sincePlan += dt;
-    float moved = distance(destination, m_path.requested);
-    bool replan = m_forcePlan || mesh->serial() != m_planMesh || !m_path.valid();
+    PathPlanner& pp = m_planner;
+    pp.sincePlan += dt;
+    float moved = distance(destination, pp.path.requested);
+    bool replan = pp.forcePlan || mesh->serial() != pp.planMesh || !pp.path.valid();
     // A moving destination is followed without planning every frame: small moves wait for
     // the re-plan interval, big jumps are planned at once.
-    if (!replan && moved > 0.05f) replan = m_sincePlan >= repathRate || moved > 1.0f;
-    if (replan && m_sincePlan < repathRate && !m_path.valid() && !m_forcePlan && mesh->serial() == m_planMesh) replan = false;
-    if (replan && !plan(*mesh, pos)) return;
+    if (!replan && moved > 0.05f) replan = pp.sincePlan >= repathRate || moved > 1.0f;
+    if (replan && pp.sincePlan < repathRate && !pp.path.valid() && !pp.forcePlan && mesh->serial() == pp.planMesh) replan = false;
+    if (replan && !pp.plan(*mesh, pos, destination, who, name)) return;
 
     Vec3 corners[4];
     bool end = false;
-    int n = mesh->corners(m_path, pos, corners, 4, &end);
-    if (n < 0) {
-        // Pushed off the corridor: plan from where it stands now.
-        if (!plan(*mesh, pos)) return;
-        n = mesh->corners(m_path, pos, corners, 4, &end);
-        if (n < 0) return;
-    }
+    int n = pp.corners(*mesh, pos, destination, corners, 4, &end, who, name);
+    if (n < 0) return;
     int next = 0;
     while (next + 1 < n && flat(corners[next] - pos).length() < 0.05f) ++next;
     Vec3 to = flat(corners[next] - pos);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/PathPlanner.h"
 #include "platform/core/World.h"
 
 namespace ph {
@@ -33,28 +34,23 @@ public:
         m_hasDestination = true;
     }
     bool reachedEndOfPath() const { return m_reached; }
-    bool hasPath() const { return m_path.valid(); }
+    bool hasPath() const { return m_planner.path.valid(); }
     // The point the current path ends at (the nearest reachable point to an unreachable goal).
-    Vec3 pathEnd() const { return m_path.end; }
+    Vec3 pathEnd() const { return m_planner.path.end; }
     float remainingDistance() const { return m_remaining; }
     // Plans again on the next step.
-    void searchPath() { m_forcePlan = true; }
+    void searchPath() { m_planner.forcePlan = true; }
 
     void step(const NavMesh* mesh, float dt);
     void onEnable() override;
     void onDisable() override;
 
 private:
-    bool plan(const NavMesh& mesh, Vec3 from);
-    NavPath m_path;
+    PathPlanner m_planner;
     Vec3 m_desired;
     bool m_reached = false;
     bool m_hasDestination = false;
-    bool m_forcePlan = true;
-    bool m_warned = false;
     float m_remaining = 0;
-    float m_sincePlan = 1e9f;
-    uint64_t m_planMesh = 0;  // serial of the mesh the path was planned on
     int m_index = -1;
     friend class NavigationSystem;
     template <class> friend class LiveList;
