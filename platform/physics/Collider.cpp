@@ -235,41 +235,13 @@ void Collider::setCenter(Vec3 c) {
 
 Rigidbody* Collider::attachedRigidbody() const { return m_slot && m_slot->body ? m_slot->body->rb : nullptr; }
 
-void BoxCollider::setSize(Vec3 s) {
-    if (!s.isFinite()) {
-        Log::warning(displayName(), ": size must be finite; unchanged");
-        return;
-    }
-    m_size = s;
-    shapeChanged();
-}
+void BoxCollider::setSize(Vec3 s) { setShapeValue(m_size, s, "size"); }
 
-void SphereCollider::setRadius(float r) {
-    if (!std::isfinite(r)) {
-        Log::warning(displayName(), ": radius must be finite; unchanged");
-        return;
-    }
-    m_radius = r;
-    shapeChanged();
-}
+void SphereCollider::setRadius(float r) { setShapeValue(m_radius, r, "radius"); }
 
-void CapsuleCollider::setRadius(float r) {
-    if (!std::isfinite(r)) {
-        Log::warning(displayName(), ": radius must be finite; unchanged");
-        return;
-    }
-    m_radius = r;
-    shapeChanged();
-}
+void CapsuleCollider::setRadius(float r) { setShapeValue(m_radius, r, "radius"); }
 
-void CapsuleCollider::setHeight(float h) {
-    if (!std::isfinite(h)) {
-        Log::warning(displayName(), ": height must be finite; unchanged");
-        return;
-    }
-    m_height = h;
-    shapeChanged();
-}
+void CapsuleCollider::setHeight(float h) { setShapeValue(m_height, h, "height"); }
 
 void CapsuleCollider::setDirection(int d) {
     if (d < 0 || d > 2) {

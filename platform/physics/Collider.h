@@ -3,10 +3,13 @@
 // its ancestors (one compound body), otherwise it is static.
 #pragma once
 
+#include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "platform/content/Assets.h"
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Mesh.h"
 
@@ -55,6 +58,18 @@ public:
 protected:
     // Called by subclasses when a shape field changes.
     void shapeChanged();
+    // Sets a shape value and rebuilds the shape; a non-finite value is refused with a warning.
+    template <class T> void setShapeValue(T& field, T value, const char* what) {
+        bool finite;
+        if constexpr (std::is_same_v<T, Vec3>) finite = value.isFinite();
+        else finite = std::isfinite(value);
+        if (!finite) {
+            Log::warning(displayName(), ": ", what, " must be finite; unchanged");
+            return;
+        }
+        field = value;
+        shapeChanged();
+    }
     // Clamps a size to something the physics world accepts, with one warning per collider.
     float positive(float v, const char* field) const;
 
