@@ -26,33 +26,32 @@ float Collider::positive(float v, const char* field) const {
     return 0.001f;
 }
 
-ShapeDesc BoxCollider::describe() const {
+ShapeDesc Collider::primitiveDesc(ShapeDesc::Kind kind) const {
     ShapeDesc d;
-    d.kind = ShapeDesc::Box;
-    Vec3 s = absv(transform().lossyScale());
-    d.scale = s;
+    d.kind = kind;
+    d.scale = absv(transform().lossyScale());
     d.center = ph::scale(center(), transform().lossyScale());
+    return d;
+}
+
+ShapeDesc BoxCollider::describe() const {
+    ShapeDesc d = primitiveDesc(ShapeDesc::Box);
+    Vec3 s = d.scale;
     d.halfExtents = Vec3{positive(m_size.x * s.x, "size"), positive(m_size.y * s.y, "size"),
                          positive(m_size.z * s.z, "size")} * 0.5f;
     return d;
 }
 
 ShapeDesc SphereCollider::describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Sphere;
-    Vec3 s = absv(transform().lossyScale());
-    d.scale = s;
-    d.center = ph::scale(center(), transform().lossyScale());
+    ShapeDesc d = primitiveDesc(ShapeDesc::Sphere);
+    Vec3 s = d.scale;
     d.radius = positive(m_radius * maxc(s), "radius");
     return d;
 }
 
 ShapeDesc CapsuleCollider::describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Capsule;
-    Vec3 s = absv(transform().lossyScale());
-    d.scale = s;
-    d.center = ph::scale(center(), transform().lossyScale());
+    ShapeDesc d = primitiveDesc(ShapeDesc::Capsule);
+    Vec3 s = d.scale;
     d.axis = std::clamp(m_direction, 0, 2);
     float across = d.axis == 0 ? std::max(s.y, s.z) : d.axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     d.radius = positive(m_radius * across, "radius");

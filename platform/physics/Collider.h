@@ -46,6 +46,8 @@ public:
 
     // The shape as it is now (object scale applied, bad sizes clamped).
     virtual ShapeDesc describe() const = 0;
+    // A description of the given kind with the scale and centre that every primitive shares.
+    ShapeDesc primitiveDesc(ShapeDesc::Kind kind) const;
     // Distance from a world point to the shape (0 inside).
     float distanceTo(Vec3 worldPoint) const;
     // The shape as world-space triangles, appended (boxes exactly, spheres and capsules coarsely,
