@@ -118,6 +118,25 @@ struct CodecFor<AssetRef<T>> : AssetCodecBase {
     }
 };
 
+// Operations may take assets as arguments; content names them by kind and path:
+//   {"target": "#slot", "component": "ItemUI", "call": "AddSprite", "arg": {"sprite": "sprites/key.png"}}
+// The path is checked at load like an asset field's, and "arg": null passes no asset.
+namespace detail {
+template <class T> struct ParamTraits<AssetRef<T>> {
+    static ParamInfo info() {
+        ParamInfo p{ValueKind::Asset};
+        p.assetKind = AssetTraits<T>::kind;
+        p.assetCodec = &codecOf<AssetRef<T>>();
+        return p;
+    }
+    static AssetRef<T> get(const Value& v) {
+        std::string path = v.asAssetPath();
+        return path.empty() ? AssetRef<T>() : AssetRef<T>(std::move(path));
+    }
+};
+template <class T> struct ParamTraits<const AssetRef<T>&> : ParamTraits<AssetRef<T>> {};
+}  // namespace detail
+
 // Content files other than scenes and prefabs (controllers, timelines, navigation settings)
 // register a validator, so `prankhouse check` covers them. A file is of a kind when its top
 // level object has the kind's key ("controller": ..., "timeline": ...).

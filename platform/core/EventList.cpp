@@ -148,18 +148,9 @@ bool CodecFor<EventList>::check(const json& j, CheckContext& c) const {
             }
             for (const OpInfo* o : ops) {
                 if (!hasArg && o->params.empty()) return true;
-                if (hasArg && o->params.size() == 1 && jsonFitsParam(arg, o->params[0])) {
-                    // A reference argument must resolve too.
-                    if (o->params[0].kind == ValueKind::Object || o->params[0].kind == ValueKind::Component) {
-                        if (!arg.is_null()) {
-                            CheckContext sub = c;
-                            sub.pointer += "/arg";
-                            CodecFor<Ref<GameObject>> refCheck;
-                            if (!refCheck.check(arg, sub)) return false;
-                        }
-                    }
-                    return true;
-                }
+                if (hasArg && o->params.size() == 1 && jsonFitsParam(arg, o->params[0]))
+                    // A reference argument must resolve too, an asset's path must name a file.
+                    return c.at("arg", [&] { return checkArg(arg, o->params[0], c); });
             }
             std::string sigs;
             for (const OpInfo* o : ops) sigs += (sigs.empty() ? "" : ", ") + o->signature();

@@ -358,6 +358,7 @@ std::string ParamInfo::typeName() const {
         const TypeInfo* t = types().find(std::type_index(*componentType));
         return t ? t->name : "component";
     }
+    if (kind == ValueKind::Asset && assetKind) return assetKind;
     return valueKindName(kind);
 }
 
@@ -479,6 +480,14 @@ void copyFields(const Component& src, Component& dst, const RemapContext& ctx) {
     for (const FieldInfo* f : src.typeInfo()->allFields()) f->copy(src, dst, ctx);
 }
 
+// An asset argument names its kind, so a path is never taken for a plain string or for an
+// asset of another kind: {"sprite": "sprites/key.png"}. The path, or null when it is not one.
+static const json* assetArgPath(const json& j, const ParamInfo& p) {
+    if (!p.assetKind || !j.is_object() || j.size() != 1 || !j.contains(p.assetKind)) return nullptr;
+    const json& path = j[p.assetKind];
+    return path.is_string() ? &path : nullptr;
+}
+
 bool jsonFitsParam(const json& j, const ParamInfo& p) {
     switch (p.kind) {
         case ValueKind::None: return false;
@@ -491,8 +500,19 @@ bool jsonFitsParam(const json& j, const ParamInfo& p) {
             std::string id;
             return j.is_null() || refId(j, id, nullptr);
         }
+        case ValueKind::Asset: return j.is_null() || assetArgPath(j, p) != nullptr;
     }
     return false;
+}
+
+bool checkArg(const json& j, const ParamInfo& p, CheckContext& c) {
+    if (j.is_null()) return true;
+    if (p.kind == ValueKind::Object || p.kind == ValueKind::Component) return CodecFor<Ref<GameObject>>().check(j, c);
+    if (p.kind == ValueKind::Asset && p.assetCodec) {
+        const json* path = assetArgPath(j, p);
+        return path && c.at(p.assetKind, [&] { return p.assetCodec->check(*path, c); });
+    }
+    return true;
 }
 
 std::optional<Value> jsonToArg(const json& j, const ParamInfo& p, const RefResolver* refs) {
@@ -516,6 +536,10 @@ std::optional<Value> jsonToArg(const json& j, const ParamInfo& p, const RefResol
             }
             return Value(Ref<GameObject>(go));  // the parameter picks its component from the object
         }
+        case ValueKind::Asset: {
+            const json* path = j.is_null() ? nullptr : assetArgPath(j, p);
+            return Value(AssetPath{path ? path->get<std::string>() : std::string()});
+        }
     }
     return std::nullopt;
 }
@@ -531,6 +555,7 @@ static bool valueFits(const Value& v, const ParamInfo& p) {
         case ValueKind::Object:
         case ValueKind::Component:
             return v.kind() == ValueKind::Object || v.kind() == ValueKind::Component || v.kind() == ValueKind::None;
+        case ValueKind::Asset: return v.kind() == ValueKind::Asset || v.kind() == ValueKind::None;
     }
     return false;
 }

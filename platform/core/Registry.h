@@ -339,6 +339,10 @@ struct FieldInfo {
 struct ParamInfo {
     ValueKind kind = ValueKind::None;
     const std::type_info* componentType = nullptr;  // for ValueKind::Component
+    // For ValueKind::Asset: the asset kind ("sprite", "clip", ...) that names the argument in
+    // content ({"sprite": "sprites/key.png"}), and the field codec that checks its path.
+    const char* assetKind = nullptr;
+    const Codec* assetCodec = nullptr;
     std::string typeName() const;
 };
 
@@ -586,5 +590,8 @@ const OpInfo* resolveOp(const TypeInfo& type, std::string_view name, const std::
 std::optional<Value> jsonToArg(const json& j, const ParamInfo& p, const RefResolver* refs);
 // Whether a JSON argument fits a parameter kind (used to pick an overload).
 bool jsonFitsParam(const json& j, const ParamInfo& p);
+// Checks an argument that fits `p` the way a field of its kind is checked at load: references
+// must name an object of the file, asset paths must stay inside content/ and name a file.
+bool checkArg(const json& j, const ParamInfo& p, CheckContext& c);
 
 }  // namespace ph

@@ -13,6 +13,7 @@ const char* valueKindName(ValueKind k) {
         case ValueKind::String: return "string";
         case ValueKind::Object: return "object";
         case ValueKind::Component: return "component";
+        case ValueKind::Asset: return "asset";
     }
     return "?";
 }
@@ -50,6 +51,11 @@ GameObject* Value::asObject() const {
 Component* Value::asComponent() const {
     if (auto* c = std::get_if<Ref<Component>>(&v)) return c->get();
     return nullptr;
+}
+
+std::string Value::asAssetPath() const {
+    if (auto* a = std::get_if<AssetPath>(&v)) return a->path;
+    return {};
 }
 
 }  // namespace ph

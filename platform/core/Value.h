@@ -9,12 +9,19 @@
 
 namespace ph {
 
-enum class ValueKind { None, Bool, Int, Float, String, Object, Component };
+enum class ValueKind { None, Bool, Int, Float, String, Object, Component, Asset };
+
+// An asset argument (a sprite, a clip, a material...) as content writes it: its path relative
+// to content/. The parameter turns it into its asset reference, which loads on first use.
+struct AssetPath {
+    std::string path;
+    bool operator==(const AssetPath&) const = default;
+};
 
 const char* valueKindName(ValueKind k);
 
 struct Value {
-    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>> v;
+    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>, AssetPath> v;
 
     Value() = default;
     Value(bool b) : v(b) {}
@@ -24,6 +31,7 @@ struct Value {
     Value(const char* s) : v(std::string(s)) {}
     Value(Ref<GameObject> o) : v(o) {}
     Value(Ref<Component> c) : v(c) {}
+    Value(AssetPath a) : v(std::move(a)) {}
 
     ValueKind kind() const { return ValueKind(v.index()); }
     bool isNone() const { return v.index() == 0; }
@@ -33,6 +41,8 @@ struct Value {
     std::string asString() const;
     GameObject* asObject() const;
     Component* asComponent() const;
+    // The path of an asset argument; empty for "none" and for values of other kinds.
+    std::string asAssetPath() const;
 };
 
 }  // namespace ph

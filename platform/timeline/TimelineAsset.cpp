@@ -45,7 +45,12 @@ void readCall(AssetReader& r, const json& cj, TimelineCall& call) {
     }
     for (const OpInfo* o : ops) {
         if (!call.hasArg && o->params.empty()) return;
-        if (call.hasArg && o->params.size() == 1 && fitsCall(call.arg, o->params[0])) return;
+        if (call.hasArg && o->params.size() == 1 && fitsCall(call.arg, o->params[0])) {
+            // An asset's path is checked as an asset field's is; object paths are resolved on play.
+            if (o->params[0].kind == ValueKind::Asset)
+                r.at("arg", [&] { r.ok &= checkArg(call.arg, o->params[0], r.ctx); });
+            return;
+        }
     }
     std::string sigs;
     for (const OpInfo* o : ops) sigs += (sigs.empty() ? "" : ", ") + o->signature();
