@@ -384,19 +384,22 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
             return std::string(t);
         };
 
+        auto runFrame = [&] {
+            // Lines logged during a frame carry that frame's time.
+            clock = double(frame + 1) / fps;
+            // Loads run on a worker; waiting for it keeps a scenario's frames the same on
+            // every machine.
+            if (SceneManager* sm = world.findSystem<SceneManager>()) sm->finishReading();
+            world.tick(dt);
+            ++frame;
+        };
+
         for (size_t i = 0; i < steps.size(); ++i) {
             const json& s = steps[i];
             int64_t targetFrame = s.contains("frame") ? s["frame"].get<int64_t>()
                                                       : int64_t(std::ceil(s["at"].get<double>() * fps - 1e-6));
-            while (frame < targetFrame) {
-                // Lines logged during a frame carry that frame's time.
-                clock = double(frame + 1) / fps;
-                // Loads run on a worker; waiting for it keeps a scenario's frames the same on
-                // every machine.
-                if (SceneManager* sm = world.findSystem<SceneManager>()) sm->finishReading();
-                world.tick(dt);
-                ++frame;
-            }
+            // A step whose time has passed while an earlier one ran frames runs at once.
+            while (frame < targetFrame) runFrame();
             std::string kind = s["do"].get<std::string>();
             auto fail = [&](const std::string& what) {
                 m_out << stamp() << "FAIL " << stepError(i, s, what) << "\n";
@@ -528,7 +531,10 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
                                 std::string e;
                                 return resolveTarget(world, t, o, c, e) ? c : nullptr;
                             },
-                            {}};
+                            {},
+                            runFrame,
+                            dt,
+                            [&] { return double(frame) / fps; }};
             if (!(*fn)(ctx)) fail(ctx.error.empty() ? "step failed" : ctx.error);
         }
     }

@@ -83,6 +83,47 @@ TEST(ScenarioRunner, FailuresAreCountedAndFormattedAndTheSummaryComesLast) {
     EXPECT_EQ(out.substr(out.size() - 19), "2 passed, 2 failed\n");
 }
 
+TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
+    // A boy in a closed pen, a mark outside it, and a lamp straight overhead.
+    json scene = json::parse(R"({"scene": "Pen", "objects": [
+        {"name": "Floor", "position": [0, -0.1, 0], "components": [{"type": "NavMeshSurface"}, {"type": "BoxCollider", "size": [20, 0.2, 20]}]},
+        {"name": "Pen", "components": [{"type": "NavMeshModifier"}], "children": [
+            {"position": [0, 1, 2], "components": [{"type": "BoxCollider", "size": [4.3, 2, 0.3]}]},
+            {"position": [0, 1, -2], "components": [{"type": "BoxCollider", "size": [4.3, 2, 0.3]}]},
+            {"position": [2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.3, 2, 4.3]}]},
+            {"position": [-2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.3, 2, 4.3]}]}]},
+        {"id": "boy", "name": "Boy", "tag": "Player", "components": [
+            {"type": "Rigidbody", "mass": 50, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "FirstPersonController", "camera": "#eye"}, {"type": "UserControl"}],
+         "children": [{"id": "eye", "name": "Eye", "position": [0, 1.6, 0], "components": [{"type": "Camera"}]}]},
+        {"id": "mark", "name": "Mark", "position": [6, 0, 0]},
+        {"id": "lamp", "name": "Lamp", "position": [0.01, 4, 0]}]})");
+    struct Case { const char* step; const char* message; };
+    const Case cases[] = {
+        {R"({"at": 0.1, "do": "walk", "target": "#mark", "timeout": 2})",
+         "FAIL step 0 (walk): Boy did not reach #mark within 0.50 m in 2.0 s: still"},
+        {R"({"at": 0.1, "do": "walk", "target": "#ghost"})", "FAIL step 0 (walk): no object #ghost"},
+        {R"({"at": 0.1, "do": "walk", "target": "#mark", "within": 0})", "\"within\" must be a number above 0"},
+        {R"({"at": 0.1, "do": "walk", "target": "#mark", "player": "#mark"})", "#mark has no UserControl to steer it"},
+        {R"({"at": 0.1, "do": "look", "target": "#lamp"})", "Boy's view ends"},
+    };
+    for (const Case& c : cases) {
+        json sc = {{"scene", scene}, {"steps", json::array({json::parse(c.step)})}};
+        ScenarioResult r;
+        std::string out = runScenario(sc, &r);
+        EXPECT_EQ(r.failed, 1) << c.step << " gave: " << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.step << " gave: " << out;
+    }
+    // A failed walk lets the stick go: the boy stands still afterwards.
+    json sc = {{"scene", scene}, {"steps", json::parse(R"([
+        {"at": 0.1, "do": "walk", "target": "#mark", "timeout": 1},
+        {"at": 1.5, "do": "expect", "probe": "#boy/Rigidbody.velocity", "near": [0, 0, 0], "tol": 0.01}])")}};
+    ScenarioResult r;
+    std::string out = runScenario(sc, &r);
+    EXPECT_EQ(r.passed, 1) << out;
+}
+
 TEST(ScenarioRunner, ValuesAreFormattedAsTheOutputPromises) {
     EXPECT_EQ(ScenarioRunner::format(json(true)), "true");
     EXPECT_EQ(ScenarioRunner::format(json(0.5)), "0.5");

@@ -1,0 +1,226 @@
+// Scenario steps that act as the player's fingers do:
+//   {"do": "walk", "target": "#spear", "within": 0.5, "timeout": 20}
+//       pushes the virtual stick along a navigation path until the player stands within
+//       `within` metres (horizontally) of the target, frame by frame; fails when the timeout
+//       (seconds of scenario time) runs out first. The stick is let go at the end.
+//   {"do": "look", "target": "#spear"}
+//       drags the look field so that the player's body turns and the camera pitches toward the
+//       target; the look-at probe sees it from the next frame on.
+// Both act on the active player (the active object tagged "Player" with an input controller),
+// or on the one named by "player": "#id".
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/gfx/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/motor/FirstPersonController.h"
+#include "platform/motor/ThirdPersonCharacter.h"
+#include "platform/motor/UserControl.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Collider.h"
+#include "platform/scenario/Probes.h"
+
+namespace ph {
+
+namespace {
+
+std::string describe(Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return buf;
+}
+
+float horizontalDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+GameObject* activePlayer(StepContext& ctx) {
+    const auto& s = ctx.step;
+    if (s.contains("player")) {
+        if (!s["player"].is_string()) {
+            ctx.error = "\"player\": expected a target \"#id\"";
+            return nullptr;
+        }
+        GameObject* p = ctx.object(s["player"].get<std::string>());
+        if (!p || !p->activeInHierarchy()) {
+            ctx.error = "no active player " + s["player"].get<std::string>();
+            return nullptr;
+        }
+        if (!p->getComponent<UserControl>()) {
+            ctx.error = s["player"].get<std::string>() + " has no UserControl to steer it";
+            return nullptr;
+        }
+        return p;
+    }
+    for (GameObject* o : ctx.world.findGameObjectsWithTag("Player"))
+        if (o->getComponent<UserControl>()) return o;
+    ctx.error = "no active object tagged \"Player\" with a UserControl";
+    return nullptr;
+}
+
+GameObject* stepTarget(StepContext& ctx) {
+    if (!ctx.step.contains("target") || !ctx.step["target"].is_string()) {
+        ctx.error = "expected \"target\": \"#id\"";
+        return nullptr;
+    }
+    std::string t = ctx.step["target"].get<std::string>();
+    GameObject* o = ctx.object(t);
+    if (!o) ctx.error = "no object " + t;
+    return o;
+}
+
+// A number of the step, or `fallback`; false (with the error set) when it is not a number > 0.
+bool positiveNumber(StepContext& ctx, const char* key, double fallback, double& out) {
+    out = fallback;
+    if (!ctx.step.contains(key)) return true;
+    const auto& v = ctx.step[key];
+    if (!v.is_number() || !(v.get<double>() > 0) || !std::isfinite(v.get<double>())) {
+        ctx.error = std::string("\"") + key + "\" must be a number above 0";
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+// The stick deflection that moves the player along `dir` (horizontal, unit length): the
+// first-person motor walks relative to the body, the third-person one to its camera.
+Vec2 stickFor(GameObject& player, Vec3 dir) {
+    Vec3 fwd = Vec3::forward();
+    if (player.getComponent<FirstPersonController>()) {
+        fwd = player.transform().forward();
+    } else if (auto* uc = player.getComponent<UserControl>(); uc && uc->cameraTransform) {
+        fwd = uc->cameraTransform->forward();
+    }
+    fwd.y = 0;
+    fwd = fwd.normalized();
+    Vec3 right{fwd.z, 0, -fwd.x};
+    return {dot(dir, right), dot(dir, fwd)};
+}
+
+// The next point of the path that is not under the player's feet.
+Vec3 nextCorner(const std::vector<Vec3>& path, Vec3 from) {
+    for (const Vec3& p : path)
+        if (horizontalDistance(p, from) > 0.05f) return p;
+    return path.empty() ? from : path.back();
+}
+
+bool walkStep(StepContext& ctx) {
+    GameObject* player = activePlayer(ctx);
+    if (!player) return false;
+    GameObject* target = stepTarget(ctx);
+    if (!target) return false;
+    double within, timeout;
+    if (!positiveNumber(ctx, "within", 0.5, within) || !positiveNumber(ctx, "timeout", 20, timeout)) return false;
+    const std::string name = ctx.step["target"].get<std::string>();
+
+    auto* nav = ctx.world.findSystem<NavigationSystem>();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    const double started = ctx.clock();
+    std::vector<Vec3> path;
+    Vec2 stick;
+    for (;;) {
+        Vec3 at = player->transform().position();
+        Vec3 goal = target->transform().position();
+        if (horizontalDistance(at, goal) <= within) break;
+        if (ctx.clock() - started >= timeout) {
+            Input::setMoveAxis({0, 0});
+            char buf[160];
+            std::snprintf(buf, sizeof buf, " within %.2f m in %.1f s: still %.2f m away, at ", within, timeout,
+                          horizontalDistance(at, goal));
+            ctx.error = player->name() + " did not reach " + name + buf + describe(at);
+            return false;
+        }
+        // Without a navigation mesh the player walks straight at the target.
+        path.clear();
+        if (!mesh || !mesh->findPath(at, goal, path) || path.empty()) path.assign(1, goal);
+        Vec3 dir = nextCorner(path, at) - at;
+        dir.y = 0;
+        dir = dir.normalized();
+        stick = stickFor(*player, dir);
+        Input::setMoveAxis(stick);
+        ctx.runFrame();
+    }
+    Input::setMoveAxis({0, 0});
+    return true;
+}
+
+Transform* eyeOf(GameObject& player, FirstPersonController& fp) {
+    for (Transform* child : player.transform().children())
+        if (Camera* c = child->gameObject().getComponentInChildren<Camera>()) return &c->transform();
+    return fp.camera.get();
+}
+
+// Where to look on the target: the middle of its first collider, else its pivot.
+Vec3 aimPoint(GameObject& target) {
+    if (Collider* c = target.getComponent<Collider>()) return target.transform().transformPoint(c->center());
+    return target.transform().position();
+}
+
+float wrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a - 180.0f;
+}
+
+bool lookStep(StepContext& ctx) {
+    GameObject* player = activePlayer(ctx);
+    if (!player) return false;
+    GameObject* target = stepTarget(ctx);
+    if (!target) return false;
+    const std::string name = ctx.step["target"].get<std::string>();
+    auto* fp = player->getComponent<FirstPersonController>();
+    if (!fp) {
+        ctx.error = player->name() + " has no FirstPersonController to look with";
+        return false;
+    }
+    auto* control = player->getComponent<UserControl>();
+    if (!control || !control->isActiveAndEnabled()) {
+        ctx.error = player->name() + "'s input controller is off: a drag on the look field does nothing";
+        return false;
+    }
+    if (!fp->canMove()) {
+        ctx.error = player->name() + " cannot turn while its body is kinematic";
+        return false;
+    }
+    Transform* eye = eyeOf(*player, *fp);
+    if (!eye) {
+        ctx.error = player->name() + " has no camera to look through";
+        return false;
+    }
+    const float sensitivity = fp->lookSensitivity;
+    if (!(std::fabs(sensitivity) > 1e-6f)) {
+        ctx.error = player->name() + "'s lookSensitivity is 0: a drag turns nothing";
+        return false;
+    }
+    Vec3 aim = aimPoint(*target);
+    // The body turns first (it carries the camera), then the camera pitches from where it is.
+    Vec3 flat = aim - player->transform().position();
+    Vec3 facing = player->transform().forward();
+    if (std::hypot(flat.x, flat.z) > 1e-4f) {
+        float want = std::atan2(flat.x, flat.z) * kRad2Deg;
+        float have = std::atan2(facing.x, facing.z) * kRad2Deg;
+        fp->look({wrapDegrees(want - have) / sensitivity, 0});
+    }
+    Vec3 toAim = aim - eye->position();
+    float pitch = -std::atan2(toAim.y, std::hypot(toAim.x, toAim.z)) * kRad2Deg;  // looking up is negative
+    if (float drag = (fp->pitch() - pitch) / sensitivity; std::fabs(drag) > 1e-6f) fp->look({0, drag});
+
+    // The pitch limits, or a camera the motor does not pitch, leave the view off the target.
+    Vec3 view = eye->forward().normalized(), wanted = (aim - eye->position()).normalized();
+    float off = std::acos(clampf(dot(view, wanted), -1, 1)) * kRad2Deg;
+    if (off > 1.0f) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.1f", off);
+        ctx.error = player->name() + "'s view ends " + buf + " degrees off " + name +
+                    " (beyond the pitch limits, or the FirstPersonController pitches another camera)";
+        return false;
+    }
+    return true;
+}
+
+const bool registered = (ScenarioSteps::add("walk", walkStep), ScenarioSteps::add("look", lookStep), true);
+
+}  // namespace
+
+}  // namespace ph
