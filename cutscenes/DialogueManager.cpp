@@ -46,10 +46,13 @@ void DialogueManager::startTyping(const std::string& line) {
 
 ph::Routine DialogueManager::loadLetter(std::string sentence) {
     if (auto* label = Dialogue.get()) label->text.clear();
+    // Each character is due a letter delay after the one before, however the frames fall.
+    double due = world().time().time;
     for (const std::string& piece : cutscenes::typingSteps(sentence)) {
         // Appended to whatever the label holds now: the level flow may have written into it.
         if (auto* label = Dialogue.get()) label->text += piece;
-        co_await ph::seconds(kLetterDelay);
+        due += kLetterDelay;
+        co_await ph::untilTime(due);
     }
     if (auto* label = Dialogue.get()) label->text = sentence;
     co_await ph::nextFrame();

@@ -1,5 +1,7 @@
 #include "cutscenes/Typing.h"
 
+#include <algorithm>
+
 #include "cutscenes/TypingSteps.h"
 
 void Typing::start() {
@@ -15,9 +17,12 @@ void Typing::start() {
 ph::Routine Typing::PlayText() {
     // The story as it is now; later edits of the field do not change this run.
     const std::string text = story;
+    // Each character is due `typingSpeed` after the one before, however the frames fall.
+    double due = world().time().time;
     for (const std::string& piece : cutscenes::typingSteps(text)) {
         if (auto* label = txt.get()) label->text += piece;
-        co_await ph::seconds(typingSpeed);
+        due += std::max(0.0, double(typingSpeed));
+        co_await ph::untilTime(due);
     }
 }
 

@@ -42,6 +42,13 @@ void WaitSeconds::await_suspend(Routine::Handle h) noexcept {
     if (s) World::current().scheduler().waitSeconds(s, h, seconds);
 }
 
+bool WaitUntil::await_ready() const noexcept { return World::current().scheduler().isDue(time); }
+
+void WaitUntil::await_suspend(Routine::Handle h) noexcept {
+    RoutineState* s = h.promise().state;
+    if (s) World::current().scheduler().waitUntil(s, h, time);
+}
+
 void WaitNextFrame::await_suspend(Routine::Handle h) noexcept {
     RoutineState* s = h.promise().state;
     if (s) World::current().scheduler().waitNextFrame(s, h);

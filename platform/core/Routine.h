@@ -5,7 +5,9 @@
 //
 // A routine runs at once up to its first wait. `co_await seconds(s)` resumes in the first frame
 // whose scaled game time is at least `s` later; `co_await nextFrame()` resumes next frame;
-// `co_await otherRoutine()` runs another routine inside this one. Waiting routines sit in a
+// `co_await untilTime(t)` resumes in the first frame whose scaled game time is at least `t`, and
+// does not wait at all when that time has already come; `co_await otherRoutine()` runs another
+// routine inside this one. Waiting routines sit in a
 // time-ordered queue, so routines that are not due cost nothing per frame.
 #pragma once
 
@@ -77,6 +79,13 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+struct WaitUntil {
+    double time;
+    bool await_ready() const noexcept;
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
 struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
@@ -85,6 +94,9 @@ struct WaitNextFrame {
 
 // Seconds of scaled game time.
 inline WaitSeconds seconds(double s) { return WaitSeconds{s}; }
+// A game time to wait for. A routine that steps at a steady pace (a typewriter) keeps a running
+// deadline with it: a wait per step would round every step up to whole frames and fall behind.
+inline WaitUntil untilTime(double gameTime) { return WaitUntil{gameTime}; }
 inline WaitNextFrame nextFrame() { return {}; }
 
 }  // namespace ph

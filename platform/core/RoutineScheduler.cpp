@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -107,11 +108,16 @@ void RoutineScheduler::push(const Entry& e) {
         m_heap.push(e);
 }
 
+bool RoutineScheduler::isDue(double gameTime) const { return gameTime <= m_world.time().time + kDueEpsilon; }
+
 void RoutineScheduler::waitSeconds(RoutineState* s, Routine::Handle leaf, double seconds) {
+    waitUntil(s, leaf, m_world.time().time + (std::isfinite(seconds) ? std::max(0.0, seconds) : 1e300));
+}
+
+void RoutineScheduler::waitUntil(RoutineState* s, Routine::Handle leaf, double gameTime) {
     s->leaf = leaf;
     if (s->cancelled) return;
-    double due = m_world.time().time + (std::isfinite(seconds) ? std::max(0.0, seconds) : 1e300);
-    push(Entry{due, m_seq++, s->slot, s->generation, false});
+    push(Entry{std::isnan(gameTime) ? 1e300 : gameTime, m_seq++, s->slot, s->generation, false});
 }
 
 void RoutineScheduler::waitNextFrame(RoutineState* s, Routine::Handle leaf) {

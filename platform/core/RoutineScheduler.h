@@ -48,8 +48,12 @@ public:
     // Step 5 of the frame: resumes what is due at the current game time.
     void runDue();
 
+    // Whether a wait for `gameTime` would resume in the current frame.
+    bool isDue(double gameTime) const;
+
     // Called by the awaiters.
     void waitSeconds(RoutineState* s, Routine::Handle leaf, double seconds);
+    void waitUntil(RoutineState* s, Routine::Handle leaf, double gameTime);
     void waitNextFrame(RoutineState* s, Routine::Handle leaf);
 
     size_t waitingCount() const { return m_heap.size() + m_staged.size() + m_nextFrame.size(); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "cutscenes/Dialogue.h"
 #include "cutscenes/DialogueManager.h"
 #include "cutscenes/Typing.h"
@@ -36,6 +39,14 @@ std::string letters(int n, char first = 'a') {
     return s;
 }
 
+// How many characters of an n-character text show at game time t when typing began at t0 with
+// one character every `delay`: the first at once, each further one when its time has come.
+size_t dueCharacters(double t, double t0, double delay, size_t n) {
+    return std::min(n, size_t(std::floor((t - t0) / delay + 1e-4)) + 1);
+}
+
+constexpr int kFrameRates[] = {30, 60, 144};
+
 }  // namespace
 
 TEST_F(DialogueTest, TheManagerCreatedLastIsTheRegisteredOne) {
@@ -57,6 +68,25 @@ TEST_F(DialogueTest, AFiftyCharacterLineIsCompleteAfterTwoSeconds) {
     run(1.0);
     EXPECT_EQ(label->text, line);
     EXPECT_EQ(manager->runningRoutines("loadLetter"), 0);
+}
+
+TEST_F(DialogueTest, ALineKeepsItsPaceAtEveryFrameRate) {
+    // A frame types every character that is due in it, so no character waits for a whole
+    // number of frames and the line ends when its last character is due.
+    const std::string line = letters(50);
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(fps);
+        manager->LoadDialogue(line);
+        const double t0 = now();
+        double completeAt = -1;
+        while (now() < t0 + 2.2) {
+            world.tick(1.0 / fps);
+            ASSERT_EQ(label->text.size(), dueCharacters(now(), t0, 0.04, line.size())) << "t=" << now() - t0;
+            if (completeAt < 0 && label->text == line) completeAt = now() - t0;
+        }
+        EXPECT_GE(completeAt, 1.96 - 1e-6);
+        EXPECT_LE(completeAt, 2.0 + 1.0 / fps);
+    }
 }
 
 TEST_F(DialogueTest, ANewLineReplacesAHalfTypedOne) {
@@ -237,6 +267,28 @@ TEST_F(TypingTest, TypingTypesItsStoryOnceAtItsOwnSpeed) {
     run(0.6, 0.005);
     EXPECT_EQ(text.text, story);
     EXPECT_EQ(typing.runningRoutines("PlayText"), 0);
+}
+
+TEST_F(TypingTest, TypingKeepsItsPaceAtEveryFrameRate) {
+    // 0.01 s a character is faster than most frame rates: several characters fall due per frame.
+    const std::string story = letters(300);
+    for (int fps : kFrameRates) {
+        SCOPED_TRACE(fps);
+        auto& o = world.createObject("Typewriter" + std::to_string(fps));
+        auto& text = o.addComponent<Text>();
+        o.addComponent<Typing>().story = story;
+        world.tick(1.0 / fps);  // it starts in this frame
+        const double t0 = now();
+        double completeAt = -1;
+        while (now() < t0 + 3.2) {
+            ASSERT_EQ(text.text.size(), dueCharacters(now(), t0, 0.01, story.size())) << "t=" << now() - t0;
+            if (completeAt < 0 && text.text == story) completeAt = now() - t0;
+            world.tick(1.0 / fps);
+        }
+        EXPECT_GE(completeAt, 2.99 - 1e-6);
+        EXPECT_LE(completeAt, 3.0 + 1.0 / fps);
+        world.destroy(&o);
+    }
 }
 
 TEST_F(TypingTest, TypingShowsACharacterOutsideTheBasicPlaneWhole) {

@@ -15,6 +15,14 @@ public:
             resumedAt.push_back(world().time().time);
         }
     }
+    // Waits for t0 + step, t0 + 2 step, ... in turn: a running deadline.
+    Routine paced(double step, int times) {
+        const double t0 = world().time().time;
+        for (int i = 1; i <= times; ++i) {
+            co_await untilTime(t0 + i * step);
+            resumedAt.push_back(world().time().time);
+        }
+    }
     Routine everyFrame(int* counter) {
         for (;;) {
             co_await nextFrame();
@@ -54,6 +62,20 @@ TEST(Routines, RunAtOnceUpToTheFirstWaitAndResumeInScaledTime) {
     run(w, 0.02);
     ASSERT_EQ(b.resumedAt.size(), 1u);
     EXPECT_NEAR(b.resumedAt[0], 0.5, 1e-6);  // thirty sixtieths: no frame slips
+}
+
+TEST(Routines, AWaitForAGameTimeThatHasComeGoesOnInTheSameFrame) {
+    World w;
+    auto& b = w.createObject("O").addComponent<Waiter>();
+    b.startRoutine("paced", b.paced(0.01, 5));
+    EXPECT_TRUE(b.resumedAt.empty());
+    run(w, 1.0 / 30, 30);
+    // 0.01, 0.02 and 0.03 have all come by the first frame at 1/30 s; 0.04 and 0.05 by the next.
+    EXPECT_EQ(b.resumedAt, std::vector<double>(3, w.time().time));
+    run(w, 1.0 / 30, 30);
+    ASSERT_EQ(b.resumedAt.size(), 5u);
+    EXPECT_EQ(b.resumedAt[4], w.time().time);
+    EXPECT_EQ(b.runningRoutines("paced"), 0);
 }
 
 TEST(Routines, TimeScaleZeroFreezesAndAThousandthSlowsAThousandfold) {
