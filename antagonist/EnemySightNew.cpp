@@ -52,12 +52,14 @@ void EnemySightNew::start() {
     sphereCollider = getComponent<SphereCollider>();
 }
 
-void EnemySightNew::onEnable() {
-    // The loop belongs to her object: switching this behaviour off and on again (the spray
-    // does) leaves the running loop and her state alone.
-    if (runningRoutines("FSM") > 0) return;
+void EnemySightNew::onObjectActivated() {
+    // The loop belongs to her object, not to this behaviour's flag: it starts whenever she is
+    // switched on, even while the spray has the flag off, and the spray's own off and on of the
+    // flag leaves the running loop and her state alone. Each activation is a fresh start, so a
+    // capture after it ends the level again.
     state = states::PATROL;
     alive = true;
+    m_levelEndRequested = false;
     startRoutine("FSM", FSM());
 }
 

@@ -61,7 +61,7 @@ public:
 
     // Set-up, state loop and sight test.
     void start() override;
-    void onEnable() override;
+    void onObjectActivated() override;
     void fixedUpdate() override;
     ph::Routine FSM();
 

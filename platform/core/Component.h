@@ -56,6 +56,12 @@ public:
 
     // Lifecycle, in the order the world calls them (see World).
     virtual void awake() {}
+    // Each time its object becomes active in the hierarchy (and when it is added to an active
+    // object), whatever this behaviour's enabled flag; after awake, before onEnable. For work
+    // that belongs to the object rather than to the behaviour: routines end when the object is
+    // deactivated even while the flag is off, so a behaviour that runs one whether or not it is
+    // enabled starts it here, where onEnable would miss an activation while the flag is off.
+    virtual void onObjectActivated() {}
     virtual void onEnable() {}
     virtual void start() {}
     virtual void fixedUpdate() {}

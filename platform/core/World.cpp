@@ -207,6 +207,8 @@ void World::activateSubtree(GameObject& o) {
             b->m_awoken = true;
             b->awake();
         }
+        if (!o.m_activeInHierarchy) return;
+        b->onObjectActivated();
         if (b->m_enabled && o.m_activeInHierarchy && !b->m_live) enableBehaviour(*b);
     }
 }
@@ -257,6 +259,8 @@ void World::componentAdded(Component& c) {
     if (!b || !o.m_live || !o.m_activeInHierarchy) return;
     b->m_awoken = true;
     b->awake();
+    if (!o.m_activeInHierarchy) return;
+    b->onObjectActivated();
     if (b->m_enabled && o.m_activeInHierarchy && !b->m_live) enableBehaviour(*b);
 }
 

@@ -95,7 +95,7 @@ public:
     Scene& persistentScene() { return *m_persistent; }
 
     // Creates a live object in the active scene (under `parent` when given): its behaviours'
-    // awake and onEnable run as they are added.
+    // awake, onObjectActivated and onEnable run as they are added.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // Deep copy of `source` with its children and components; references inside the copied
     // subtree point to the copies, references outside stay. The copy comes to life at once.
@@ -106,8 +106,8 @@ public:
     void destroy(Object& object, float delay = 0.0f) { destroy(&object, delay); }
     void setDontDestroyOnLoad(GameObject& object);
 
-    // Brings dormant objects (made by a loader) to life: every awake and onEnable in scene
-    // order (depth first, components in order), then every start.
+    // Brings dormant objects (made by a loader) to life: every awake, onObjectActivated and
+    // onEnable in scene order (depth first, components in order), then every start.
     void bringToLife(const std::vector<GameObject*>& roots);
     // Replaces the active scene: the old scene's objects are destroyed (those marked
     // dontDestroyOnLoad stay), then the new scene's dormant objects come to life.

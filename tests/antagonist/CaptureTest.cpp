@@ -83,6 +83,31 @@ TEST(Capture, FailsTheLevelOnceEightSecondsAfterTheFirstAttackStep) {
     EXPECT_EQ(gm.runningRoutines("GameEnd"), 0);
 }
 
+TEST(Capture, ACaptureAfterHerObjectWasSwitchedOffAndOnEndsTheLevelAgain) {
+    Prefs::useMemoryBackend();
+    World w;
+    auto& gm = w.createObject("GameManager").addComponent<GameManager>();
+    auto& player = capsuleBody(w, "Player", "Player", {0, 0, 0.9f});
+    gm.Player = &player;
+    auto& her = capsuleBody(w, "Dreda", "AI", {0, 0, 0});
+    auto& sight = her.addComponent<EnemySightNew>();
+    auto captureWithin = [&](int frames) {
+        for (int i = 0; i < frames && sight.enabled(); ++i) w.tick(kFrame);
+        return !sight.enabled();
+    };
+    ASSERT_TRUE(captureWithin(10));
+    EXPECT_EQ(gm.runningRoutines("GameEnd"), 1);
+
+    // Cutscene mode switches her off and on; something switches her sight back on.
+    her.setActive(false);
+    her.setActive(true);
+    EXPECT_EQ(sight.state, states::PATROL);
+    sight.setEnabled(true);
+    ASSERT_TRUE(captureWithin(10));
+    EXPECT_EQ(sight.state, states::ATTACK);
+    EXPECT_EQ(gm.runningRoutines("GameEnd"), 2);
+}
+
 TEST(Capture, EachEntryOfThePunishmentStateChoosesAgain) {
     Prefs::useMemoryBackend();
     World w;

@@ -119,6 +119,38 @@ TEST(EnemySightNew, ChaseEndsBeyondSightDistanceOnly) {
     EXPECT_FALSE(r.sight->target);
 }
 
+// ---- The state loop ----------------------------------------------------------------------------------
+
+TEST(EnemySightNew, HerStateLoopRestartsWheneverHerObjectBecomesActive) {
+    Room r;
+    r.w.tick(1.0 / 60);
+    ASSERT_EQ(r.sight->runningRoutines("FSM"), 1);
+
+    // The spray switches her behaviour off while she laughs and on again: her state stays.
+    r.sight->state = states::Idle;
+    r.sight->setEnabled(false);
+    r.sight->setEnabled(true);
+    EXPECT_EQ(r.sight->state, states::Idle);
+    EXPECT_EQ(r.sight->runningRoutines("FSM"), 1);
+
+    // Her object switched off and on during the laugh: she patrols again, behaviour still off.
+    r.sight->setEnabled(false);
+    r.her->setActive(false);
+    EXPECT_EQ(r.sight->runningRoutines("FSM"), 0);
+    r.sight->alive = false;
+    r.her->setActive(true);
+    EXPECT_EQ(r.sight->state, states::PATROL);
+    EXPECT_TRUE(r.sight->alive);
+    EXPECT_FALSE(r.sight->enabled());
+    EXPECT_EQ(r.sight->runningRoutines("FSM"), 1);
+
+    // The loop steps: an idle step counts the investigation clock.
+    r.sight->state = states::Idle;
+    const float before = r.sight->timer;
+    r.w.tick(1.0 / 60);
+    EXPECT_GT(r.sight->timer, before);
+}
+
 // ---- Hearing and leaving -----------------------------------------------------------------------------
 
 TEST(EnemySightNew, HearingCountsThePlayerObjectItselfOnlyWhilePatrolling) {

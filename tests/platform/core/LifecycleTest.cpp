@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/content/SceneLoader.h"
 #include "tests/support/Recorder.h"
 
@@ -14,6 +16,17 @@ void load(World& w, const char* text) {
     auto doc = std::make_shared<json>(json::parse(text));
     ASSERT_TRUE(SceneLoader::loadNow(w, doc, "test.json", errors)) << (errors.empty() ? "" : errors[0]);
 }
+
+// Records activations of its object next to its own enabling.
+class ActivationWatcher : public Behaviour {
+public:
+    std::vector<std::string> seen;
+    void awake() override { seen.push_back("awake"); }
+    void onObjectActivated() override { seen.push_back("activated"); }
+    void onEnable() override { seen.push_back("onEnable"); }
+    void onDisable() override { seen.push_back("onDisable"); }
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
+};
 
 std::vector<std::string> take() {
     auto e = events();
@@ -82,6 +95,36 @@ TEST(Lifecycle, DisabledBehaviourGetsNoUpdateAndStartWaitsForEnable) {
     w.tick(0.1);
     EXPECT_TRUE(r.started());
     EXPECT_EQ(r.updates, 1);
+}
+
+TEST(Lifecycle, EveryActivationOfTheObjectReachesABehaviourWhateverItsEnabledFlag) {
+    using Seen = std::vector<std::string>;
+    World w;
+    auto& root = w.createObject("Root");
+    auto& o = w.createObject("O", &root.transform());
+    auto& watcher = o.addComponent<ActivationWatcher>();
+    EXPECT_EQ(watcher.take(), (Seen{"awake", "activated", "onEnable"}));
+
+    watcher.setEnabled(false);
+    watcher.setEnabled(true);  // the flag alone is no activation
+    EXPECT_EQ(watcher.take(), (Seen{"onDisable", "onEnable"}));
+
+    watcher.setEnabled(false);
+    watcher.take();
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(watcher.take(), (Seen{"activated"}));
+    root.setActive(false);
+    root.setActive(true);  // through a parent as well
+    EXPECT_EQ(watcher.take(), (Seen{"activated"}));
+
+    auto& dormant = w.createObject("Dormant");
+    dormant.setActive(false);
+    auto& late = dormant.addComponent<ActivationWatcher>();
+    late.setEnabled(false);
+    EXPECT_EQ(late.take(), Seen{});
+    dormant.setActive(true);
+    EXPECT_EQ(late.take(), (Seen{"awake", "activated"}));
 }
 
 TEST(Lifecycle, NoFixedStepsAtTimeScaleZeroWhileFramesGoOn) {
