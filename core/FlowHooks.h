@@ -1,16 +1,25 @@
-// The level skip requests a rewarded ad from the ad facade, which lives in another folder and
-// may be missing from a build or a scene. The facade fills this hook when it registers, and the
-// flow calls it only when it is set, so this folder builds and runs without it:
+// The level flow calls into folders that it does not include: the ad facade's rewarded ad at a
+// level skip, the cutscene registry at level start and the dialogue label when the task panel closes.
+// Each of those fills its hook when it registers, and the flow calls a hook only when it is set,
+// so this folder builds and runs without them and never includes them:
 //
-//   // in ads/AddsCalling.cpp
-//   static const bool hooked = (FlowHooks::showRewardedAds = [] {
-//       if (AddsCalling* a = AddsCalling::Instance.get()) a->Show_Rewarded_Ads();
+//   // in cutscenes/TimelineManager.cpp
+//   static const bool hooked = (FlowHooks::initCutscenes = [] {
+//       if (TimelineManager* t = TimelineManager::Instance()) t->Init();
 //   }, true);
 #pragma once
 
 #include <functional>
+#include <string>
 
 struct FlowHooks {
     // AddsCalling.Show_Rewarded_Ads(). It may throw: the caller swallows whatever it raises.
     static std::function<void()> showRewardedAds;
+    // Filled from static initialisers, so plain function pointers: they are set before any
+    // constructor runs and no initialiser of this folder can wipe them.
+    // TimelineManager.Instance.Init(), when a registry is registered.
+    static void (*initCutscenes)();
+    // Writes the text straight into the label `Dialogue` of DialogueManager.Instance, without
+    // typing and without touching the panel; nothing when no manager is registered.
+    static void (*setDialogueText)(const std::string& text);
 };

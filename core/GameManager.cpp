@@ -5,8 +5,6 @@
 #include "core/PlayerPrefsManager.h"
 #include "core/SaveManager.h"
 #include "core/SceneChecks.h"
-#include "cutscenes/DialogueManager.h"
-#include "cutscenes/TimelineManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
@@ -56,7 +54,7 @@ void GameManager::start() {
 
 void GameManager::Init() {
     // A receiver missing from the scene is skipped; the ones after it still start.
-    if (TimelineManager* t = TimelineManager::Instance()) t->Init();
+    if (FlowHooks::initCutscenes) FlowHooks::initCutscenes();
     if (ActivityManager* a = ActivityManager::Instance.get()) a->Init();
     if (SaveManager* s = SaveManager::Instance.get()) s->Init();
 }
@@ -96,10 +94,8 @@ void GameManager::HideLevelTask() {
     setTimeScale(1.0f);
     flow::setActive(TaskPanel, false, kOwner, "TaskPanel");
     const std::string* task = flow::entry(LevelTasks, PlayerPrefsManager::ActivityPref(), kOwner, "LevelTasks");
-    DialogueManager* dialogue = DialogueManager::Instance.get();
-    if (!task || !dialogue) return;
     // Written at once: the task is a reminder, not a line to be typed out.
-    if (RichText* label = flow::required(dialogue->Dialogue, "DialogueManager", "Dialogue")) label->setText(*task);
+    if (task && FlowHooks::setDialogueText) FlowHooks::setDialogueText(*task);
 }
 
 void GameManager::Pause() {

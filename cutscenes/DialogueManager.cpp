@@ -1,5 +1,7 @@
 #include "cutscenes/DialogueManager.h"
 
+#include "core/FlowHooks.h"
+#include "core/SceneChecks.h"
 #include "cutscenes/TypingSteps.h"
 #include "platform/anim/Animator.h"
 
@@ -8,6 +10,13 @@ ph::Ref<DialogueManager> DialogueManager::Instance;
 namespace {
 constexpr double kLetterDelay = 0.04;
 constexpr double kPanelShowTime = 6.0;
+
+// The level flow writes the task reminder into the label without knowing this folder.
+const bool hooked = (FlowHooks::setDialogueText = [](const std::string& text) {
+    DialogueManager* dialogue = DialogueManager::Instance.get();
+    if (!dialogue) return;
+    if (ph::RichText* label = flow::required(dialogue->Dialogue, "DialogueManager", "Dialogue")) label->setText(text);
+}, true);
 }  // namespace
 
 void DialogueManager::awake() { Instance = this; }

@@ -1,11 +1,18 @@
 #include "cutscenes/TimelineManager.h"
 
+#include "core/FlowHooks.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
 
 ph::Ref<TimelineManager> TimelineManager::s_instance;
 
 namespace {
+
+// The level flow starts the registry without knowing this folder.
+const bool hooked = (FlowHooks::initCutscenes = [] {
+    if (TimelineManager* t = TimelineManager::Instance()) t->Init();
+}, true);
+
 // The registry's skip leaves the last 0.1 s to play, so whatever the timeline does at its end
 // still happens.
 constexpr double kSkipMargin = 0.1;

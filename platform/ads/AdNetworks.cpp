@@ -8,7 +8,6 @@
 #include "platform/app/App.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Core.h"
-#include "platform/scenario/Probes.h"
 #include "platform/ui/Widgets.h"
 
 namespace ph::ads {
@@ -274,6 +273,16 @@ std::string setting(const std::string& name) {
 void configure(const json& networks) { sys().configure(networks); }
 const std::vector<std::string>& requests() { return sys().requests; }
 
+std::string checkConfiguration(const json& networks) {
+    if (!networks.is_object()) return "expected an object of network name to settings";
+    for (auto& [k, v] : networks.items()) {
+        if (std::find(std::begin(kNetworks), std::end(kNetworks), k) == std::end(kNetworks))
+            return "unknown ad network \"" + k + "\" (expected video, display or backup)";
+        if (std::string e = checkSection(v, k); !e.empty()) return k + e;
+    }
+    return {};
+}
+
 const char* showResultName(ShowResult r) {
     switch (r) {
         case ShowResult::Finished: return "finished";
@@ -517,7 +526,7 @@ bool BackupNetwork::isBannerVisible(const std::string& unitId) {
     return it != b.end() && it->second.visible;
 }
 
-// ---- Probes, steps and the settings check -----------------------------------------------------
+// ---- The settings check -------------------------------------------------------------------------
 
 namespace {
 
@@ -543,30 +552,6 @@ void validateFile(const json& doc, const std::string& file, std::vector<std::str
     }
 }
 
-const bool registered = [] {
-    Probes::addGlobal("ads.requests", [](World& w, std::string_view) -> ProbeResult {
-        return json(w.system<AdsSystem>().requests);
-    });
-    // {"do": "adNetworks", "video": {"ready": false}, "backup": {"failEvery": 2}}
-    ScenarioSteps::add("adNetworks", [](StepContext& ctx) {
-        json cfg = json::object();
-        for (auto& [k, v] : ctx.step.items()) {
-            if (k == "do" || k == "at" || k == "frame") continue;
-            if (std::find(std::begin(kNetworks), std::end(kNetworks), k) == std::end(kNetworks)) {
-                ctx.error = "unknown ad network \"" + k + "\" (expected video, display or backup)";
-                return false;
-            }
-            if (std::string e = checkSection(v, k); !e.empty()) {
-                ctx.error = k + e;
-                return false;
-            }
-            cfg[k] = v;
-        }
-        ctx.world.system<AdsSystem>().configure(cfg);
-        return true;
-    });
-    return true;
-}();
 
 }  // namespace
 

@@ -33,6 +33,8 @@ std::string setting(const std::string& name);
 // Replaces the stand-ins' configuration for the current world (tests, the "adNetworks"
 // scenario step); sections not given keep their values.
 void configure(const nlohmann::json& networks);
+// What is wrong with such a configuration (the first fault, naming the network), or empty.
+std::string checkConfiguration(const nlohmann::json& networks);
 // The requests made so far in the current world, in order ("display.interstitial.load", ...).
 const std::vector<std::string>& requests();
 

@@ -6,7 +6,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/scenario/Probes.h"
 
 namespace ph {
 
@@ -180,14 +179,5 @@ PH_REGISTER_TYPE(AudioSource, "AudioSource", Behaviour) {
         return std::nullopt;
     });
 }
-
-namespace {
-
-const bool registered = [] {
-    Probes::addGlobal("audio.volume", [](World& w, std::string_view) -> ProbeResult { return json(w.masterVolume()); });
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace ph

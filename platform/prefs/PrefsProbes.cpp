@@ -13,7 +13,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 
 namespace ph {
 

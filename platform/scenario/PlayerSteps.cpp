@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Probes.h"
 #include "platform/gfx/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/motor/FirstPersonController.h"
@@ -21,7 +22,6 @@
 #include "platform/motor/UserControl.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
-#include "platform/scenario/Probes.h"
 
 namespace ph {
 

@@ -6,7 +6,7 @@
 #include "platform/app/App.h"
 #include "platform/ui/Widgets.h"
 #include "platform/core/Core.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 
 using namespace ph;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 #include "platform/timeline/PlayableDirector.h"
 
 using namespace ph;

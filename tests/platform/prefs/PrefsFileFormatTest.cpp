@@ -8,7 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 
 using namespace ph;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Core.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 #include "platform/ui/UISystem.h"
 
 using namespace ph;

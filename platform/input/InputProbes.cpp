@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/input/Input.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 
 namespace ph {
 

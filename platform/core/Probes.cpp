@@ -1,10 +1,14 @@
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 
 #include <map>
 
 namespace ph {
 
 namespace {
+struct StepKind {
+    ScenarioSteps::StepFn run;
+    ScenarioSteps::CheckFn check;
+};
 std::map<std::string, Probes::GlobalFn, std::less<>>& globals() {
     static std::map<std::string, Probes::GlobalFn, std::less<>> m;
     return m;
@@ -13,9 +17,14 @@ std::map<std::string, Probes::ObjectFn, std::less<>>& objects() {
     static std::map<std::string, Probes::ObjectFn, std::less<>> m;
     return m;
 }
-std::map<std::string, ScenarioSteps::StepFn, std::less<>>& steps() {
-    static std::map<std::string, ScenarioSteps::StepFn, std::less<>> m;
+std::map<std::string, StepKind, std::less<>>& steps() {
+    static std::map<std::string, StepKind, std::less<>> m;
     return m;
+}
+const StepKind* findStep(std::string_view kind) {
+    auto& s = steps();
+    auto it = s.find(kind);
+    return it == s.end() ? nullptr : &it->second;
 }
 }  // namespace
 
@@ -44,12 +53,18 @@ const Probes::ObjectFn* Probes::findObject(std::string_view key) {
     return it == o.end() ? nullptr : &it->second;
 }
 
-void ScenarioSteps::add(std::string kind, StepFn fn) { steps()[std::move(kind)] = std::move(fn); }
+void ScenarioSteps::add(std::string kind, StepFn fn, CheckFn check) {
+    steps()[std::move(kind)] = StepKind{std::move(fn), std::move(check)};
+}
 
 const ScenarioSteps::StepFn* ScenarioSteps::find(std::string_view kind) {
-    auto& s = steps();
-    auto it = s.find(kind);
-    return it == s.end() ? nullptr : &it->second;
+    const StepKind* k = findStep(kind);
+    return k ? &k->run : nullptr;
+}
+
+const ScenarioSteps::CheckFn* ScenarioSteps::findCheck(std::string_view kind) {
+    const StepKind* k = findStep(kind);
+    return k && k->check ? &k->check : nullptr;
 }
 
 }  // namespace ph

@@ -1,7 +1,7 @@
 // Scenario steps that act as the player's finger on widgets: click, press, release.
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 #include "platform/ui/UISystem.h"
 
 namespace ph {

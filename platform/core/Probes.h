@@ -1,5 +1,7 @@
-// What scenario files can probe and do. Modules add their own probes and step kinds here,
-// so the runner itself never needs to know about physics, UI or audio.
+// What scenario files can probe and do. Every module registers its probes and step kinds in
+// these tables, at the bottom of the runtime beside the type registry (which holds the probes
+// of single component types), so no module includes the scenario runner and the runner knows
+// no module. The runner's own steps (print, expect, call, set, teleport) sit in the same table.
 //
 // Probe names:  "time.scale"            global (exact name)
 //               "prefs.int:KEY"         global with an argument (prefix ending in ':')
@@ -35,7 +37,20 @@ public:
     static const ObjectFn* findObject(std::string_view key);
 };
 
-// A step kind beyond the runner's own (call, set, teleport, expect, print).
+// What a step sees of the scenario run it belongs to. The runner provides it; a test that calls
+// a step on its own may leave it out, so steps that need it check for it.
+class ScenarioRun {
+public:
+    virtual ~ScenarioRun() = default;
+    // A probe as "expect" reads it ("log.count:TEXT" included); nullopt with `error` set when it
+    // names nothing.
+    virtual ProbeResult probe(const std::string& probe, std::string& error) = 0;
+    // "t=... print <text>".
+    virtual void print(const std::string& text) = 0;
+    // "t=... ok <text>" or "t=... FAIL <text>", counted as passed or failed.
+    virtual void report(bool ok, const std::string& text) = 0;
+};
+
 struct StepContext {
     World& world;
     const nlohmann::json& step;
@@ -49,13 +64,17 @@ struct StepContext {
     double frameSeconds = 0;
     // Seconds since the scenario began, as "at" counts them.
     std::function<double()> clock;
+    ScenarioRun* run = nullptr;
 };
 
 class ScenarioSteps {
 public:
     using StepFn = std::function<bool(StepContext&)>;
-    static void add(std::string kind, StepFn fn);
+    // Checks a step's own keys before anything runs: what is wrong with it, or empty.
+    using CheckFn = std::function<std::string(const nlohmann::json& step)>;
+    static void add(std::string kind, StepFn fn, CheckFn check = nullptr);
     static const StepFn* find(std::string_view kind);
+    static const CheckFn* findCheck(std::string_view kind);
 };
 
 }  // namespace ph

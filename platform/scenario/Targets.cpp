@@ -1,0 +1,62 @@
+#include "platform/scenario/Targets.h"
+
+#include "platform/core/World.h"
+
+namespace ph {
+
+GameObject* findTarget(World& w, const std::string& target) {
+    if (target.empty()) return nullptr;
+    if (target[0] == '#') {
+        std::string id = target.substr(1);
+        if (GameObject* o = w.activeScene().findById(id)) return o;
+        return w.persistentScene().findById(id);
+    }
+    return w.find(target);
+}
+
+bool resolveTarget(World& w, const std::string& target, GameObject*& obj, Component*& comp, std::string& error) {
+    obj = nullptr;
+    comp = nullptr;
+    if (target.empty()) {
+        error = "empty target";
+        return false;
+    }
+    std::string objPart = target, typePart;
+    if (target[0] == '#') {
+        size_t slash = target.find('/');
+        if (slash != std::string::npos) {
+            objPart = target.substr(0, slash);
+            typePart = target.substr(slash + 1);
+        }
+        obj = findTarget(w, objPart);
+    } else {
+        obj = w.find(target);
+        if (!obj) {
+            size_t slash = target.rfind('/');
+            if (slash != std::string::npos && slash > 0 && types().find(target.substr(slash + 1))) {
+                objPart = target.substr(0, slash);
+                typePart = target.substr(slash + 1);
+                obj = w.find(objPart);
+            }
+        }
+    }
+    if (!obj) {
+        error = "no object " + objPart;
+        return false;
+    }
+    if (!typePart.empty()) {
+        const TypeInfo* t = types().find(typePart);
+        if (!t) {
+            error = "unknown component type " + typePart;
+            return false;
+        }
+        comp = obj->getComponent(*t);
+        if (!comp) {
+            error = objPart + " has no " + typePart;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ph
