@@ -1,5 +1,6 @@
-// The level flow calls into folders that it does not include: the ad facade's rewarded ad at a
-// level skip, the cutscene registry at level start and the dialogue label when the task panel closes.
+// The level flow calls into folders above it that it does not include: the cutscene registry at
+// level start and the dialogue label when the task panel closes. (The ad facade sits below this
+// folder, so the flow calls it directly.)
 // Each of those fills its hook when it registers, and the flow calls a hook only when it is set,
 // so this folder builds and runs without them and never includes them:
 //
@@ -9,12 +10,9 @@
 //   }, true);
 #pragma once
 
-#include <functional>
 #include <string>
 
 struct FlowHooks {
-    // AddsCalling.Show_Rewarded_Ads(). It may throw: the caller swallows whatever it raises.
-    static std::function<void()> showRewardedAds;
     // Filled from static initialisers, so plain function pointers: they are set before any
     // constructor runs and no initialiser of this folder can wipe them.
     // TimelineManager.Instance.Init(), when a registry is registered.

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include "ads/AddsCalling.h"
 #include "core/ActivityManager.h"
 #include "core/FlowHooks.h"
 #include "core/PlayerPrefsManager.h"
@@ -211,10 +212,7 @@ void GameManager::LevelSkip() {
     }
     startLoading("GamePlay");
     // The skip does not wait for the ad, and no ad failure may stop it.
-    try {
-        if (FlowHooks::showRewardedAds) FlowHooks::showRewardedAds();
-    } catch (...) {
-    }
+    AddsCalling::Guarded(&AddsCalling::Show_Rewarded_Ads);
 }
 
 void GameManager::Restart() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 
 #include "platform/app/App.h"
 #include "platform/content/Assets.h"
@@ -26,6 +27,7 @@ struct NetConfig {
     double initDelay = 0.0;    // backup network: until it reports itself initialised
     ShowResult result = ShowResult::Finished;  // video network: how a shown ad ends
     bool displayFails = false;                 // backup network: showing a ready ad fails
+    bool throws = false;  // every call into the network throws (a broken SDK, for tests)
 };
 
 const char* kNetworks[] = {"video", "display", "backup"};
@@ -35,7 +37,7 @@ std::string checkSection(const json& j, const std::string& name) {
     if (!j.is_object()) return "expected an object";
     for (auto& [k, v] : j.items()) {
         bool ok;
-        if (k == "supported" || k == "ready" || k == "displayFails")
+        if (k == "supported" || k == "ready" || k == "displayFails" || k == "throws")
             ok = v.is_boolean();
         else if (k == "loadDelay" || k == "showSeconds" || k == "initDelay")
             ok = v.is_number() && v.get<double>() >= 0 && v.get<double>() < 1e6;
@@ -45,7 +47,7 @@ std::string checkSection(const json& j, const std::string& name) {
             ok = v.is_string() && (v == "finished" || v == "skipped" || v == "failed");
         else
             return "/" + k + ": unknown setting for the " + name + " network";
-        if (!ok) return "/" + k + ": " + (k == "result" ? "expected \"finished\", \"skipped\" or \"failed\"" : "expected " + std::string(k == "failEvery" ? "a whole number >= 0" : (k == "supported" || k == "ready" || k == "displayFails") ? "true or false" : "a number of seconds >= 0"));
+        if (!ok) return "/" + k + ": " + (k == "result" ? "expected \"finished\", \"skipped\" or \"failed\"" : "expected " + std::string(k == "failEvery" ? "a whole number >= 0" : (k == "supported" || k == "ready" || k == "displayFails" || k == "throws") ? "true or false" : "a number of seconds >= 0"));
     }
     return {};
 }
@@ -62,6 +64,7 @@ void apply(NetConfig& c, const json& j) {
     c.showSeconds = j.value("showSeconds", c.showSeconds);
     c.initDelay = j.value("initDelay", c.initDelay);
     c.displayFails = j.value("displayFails", c.displayFails);
+    c.throws = j.value("throws", c.throws);
     if (j.contains("result")) {
         std::string r = j["result"].get<std::string>();
         c.result = r == "skipped" ? ShowResult::Skipped : r == "failed" ? ShowResult::Failed : ShowResult::Finished;
@@ -109,7 +112,13 @@ public:
         if (!fromFile && videoInit && !videoReady) startVideoLoad();
     }
 
-    void record(std::string r) { requests.push_back(std::move(r)); }
+    // Every request is kept; a network set to throw then fails the call as a broken SDK would.
+    void record(std::string r) {
+        std::string network = r.substr(0, r.find('.'));
+        requests.push_back(std::move(r));
+        const NetConfig* c = network == "video" ? &video : network == "display" ? &display : &backup;
+        if (c->throws) throw std::runtime_error("the " + network + " ad network failed");
+    }
 
     // Runs `fn` on the main thread in a later frame, after `delay` s of scaled (or unscaled) time.
     void post(double delay, bool scaled, std::function<void()> fn) {
@@ -540,8 +549,19 @@ void validateFile(const json& doc, const std::string& file, std::vector<std::str
         if (k == "ids") {
             if (!v.is_object()) errors.push_back(file + ":/adNetworks/ids: expected an object of setting name to string");
             else
-                for (auto& [id, val] : v.items())
-                    if (!val.is_string()) errors.push_back(file + ":/adNetworks/ids/" + id + ": expected a string");
+                for (auto& [id, val] : v.items()) {
+                    if (!val.is_string()) {
+                        errors.push_back(file + ":/adNetworks/ids/" + id + ": expected a string");
+                        continue;
+                    }
+                    // Addresses the game opens (MoreGamesURL, the store links) must be links it
+                    // would open; the value itself stays out of the message.
+                    const std::string& text = val.get_ref<const std::string&>();
+                    bool isLink = id.ends_with("URL") || id.ends_with("Link");
+                    if (isLink && !text.empty())
+                        if (std::string why = App::checkURL(text); !why.empty())
+                            errors.push_back(file + ":/adNetworks/ids/" + id + ": not a link the game opens: " + why);
+                }
             continue;
         }
         if (std::find(std::begin(kNetworks), std::end(kNetworks), k) == std::end(kNetworks)) {

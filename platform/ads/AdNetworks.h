@@ -9,7 +9,8 @@
 //                    failed, closed and display-failed reports; one banner: create, show, hide
 //
 // The stand-ins load after a delay of scaled game time, succeed or fail as the settings say
-// (content/settings/ads.json, section per network: "ready", "loadDelay", "failEvery", ...),
+// (content/settings/ads.json, section per network: "ready", "loadDelay", "failEvery", "throws"
+// for a network whose every call throws, ...),
 // and report on the main thread in a later frame. In the windowed client a shown ad is a
 // full-screen "Advertisement" panel with a close button and a banner is a strip at the top;
 // headless runs close a shown ad after "showSeconds" of unscaled time. Every request is kept,

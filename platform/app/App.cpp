@@ -1,5 +1,7 @@
 #include "platform/app/App.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,14 @@ bool startOpener(const std::string& url) {
     return true;
 }
 
+// What the log shows of an address: a query or fragment can carry tokens or identifiers, so
+// only the part before them is written.
+std::string loggable(const std::string& url) {
+    size_t cut = url.find_first_of("?#");
+    std::string shown = url.substr(0, std::min<size_t>(cut, 200));
+    return cut == std::string::npos && url.size() <= 200 ? shown : shown + "...";
+}
+
 }  // namespace
 
 std::string App::checkURL(std::string_view url) {
@@ -111,12 +121,12 @@ std::string App::checkURL(std::string_view url) {
 bool App::openURL(const std::string& url) {
     std::string why = checkURL(url);
     if (!why.empty()) {
-        Log::warning("refused to open the address \"", url.substr(0, 200), "\": ", why);
+        Log::warning("refused to open the address \"", loggable(url), "\": ", why);
         return false;
     }
     s().lastURL = url;
     if (s().headless) {
-        Log::info("open link ", url);
+        Log::info("open link ", loggable(url));
         return true;
     }
     return startOpener(url);
@@ -197,6 +207,40 @@ public:
 };
 PH_AUTO_SYSTEM(AppSystem);
 
+// Every link the game opens must be one it would open: the check runs with `prankhouse check`
+// and at load. Messages name the setting, never the address (links can carry tokens).
+void checkLinks(const nlohmann::json& links, const std::string& file, std::vector<std::string>& errors) {
+    if (!links.is_object()) {
+        errors.push_back(file + ":/links: expected an object of link name to address");
+        return;
+    }
+    for (auto& [name, v] : links.items()) {
+        std::string at = file + ":/links/" + name;
+        if (!v.is_string()) errors.push_back(at + ": expected an address (a string)");
+        else if (std::string why = App::checkURL(v.get<std::string>()); !v.get<std::string>().empty() && !why.empty())
+            errors.push_back(at + ": not a link the game opens: " + why);
+    }
+}
+
+// The identifier is appended to store links, so it must be a plain package name.
+void checkApp(const nlohmann::json& app, const std::string& file, std::vector<std::string>& errors) {
+    if (!app.is_object()) {
+        errors.push_back(file + ":/app: expected an object");
+        return;
+    }
+    auto it = app.find("identifier");
+    if (it == app.end()) return;
+    bool ok = it->is_string() && !it->get<std::string>().empty();
+    if (ok)
+        for (char c : it->get<std::string>()) ok &= std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+    if (!ok) errors.push_back(file + ":/app/identifier: expected a package name (letters, digits, dots and underscores)");
+}
+
+const bool registered = [] {
+    ProjectSettings::addSectionCheck("links", checkLinks);
+    ProjectSettings::addSectionCheck("app", checkApp);
+    return true;
+}();
 }  // namespace
 
 }  // namespace ph

@@ -1,12 +1,14 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <set>
 
+#include "ads/VideoNetworkAds.h"
 #include "core/ActivityManager.h"
-#include "core/FlowHooks.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SceneManager.h"
 #include "tests/core/FlowTestSupport.h"
@@ -30,7 +32,19 @@ protected:
         ASSERT_TRUE(SceneLoader::loadNow(w, kFixtures + "gameplay.json", errors)) << (errors.empty() ? "" : errors[0]);
         gm = GameManager::Instance.get();
         ASSERT_TRUE(gm);
-        w.tick(1.0 / 60);
+        // The video network's adapter, kept across loads as the game's boot object keeps it.
+        // Its ads load at once, so every skip finds one ready.
+        if (!VideoNetworkAds::instance) {
+            ads::configure({{"video", {{"ready", true}, {"loadDelay", 0}, {"throws", false}}}});
+            GameObject& ads = w.createObject("Ads");
+            ads.addComponent<VideoNetworkAds>();
+            w.setDontDestroyOnLoad(ads);
+        }
+        for (int i = 0; i < 3; ++i) w.tick(1.0 / 60);
+    }
+    size_t videoShows() const {
+        const auto& r = ads::requests();
+        return size_t(std::count(r.begin(), r.end(), "video.show video"));
     }
     // Frames until every load begun has been swapped in; true when the scene was replaced.
     bool settle() {
@@ -47,11 +61,6 @@ protected:
         GameObject* o = w.find(path);
         return o && o->activeSelf();
     }
-    void TearDown() override {
-        FlowHooks::showRewardedAds = nullptr;
-        FlowTest::TearDown();
-    }
-
     World w;
     GameManager* gm = nullptr;
 };
@@ -79,8 +88,7 @@ TEST_F(GameFlow, ProgressionRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " at L=" << c.L << " U=" << c.U);
         load(c.L, c.U);
-        bool adAfterLoadBegan = false;
-        FlowHooks::showRewardedAds = [&] { adAfterLoadBegan = SceneManager::get().pendingLoads() > 0; };
+        size_t shows = videoShows();
         w.time().timeScale = 0.0f;
         w.setMasterVolume(0.5f);
         if (c.op == Win) {
@@ -98,7 +106,9 @@ TEST_F(GameFlow, ProgressionRules) {
             else gm->LevelSkip();
             EXPECT_EQ(w.time().timeScale, 1.0f);
             EXPECT_EQ(w.masterVolume(), 1.0f);
-            EXPECT_EQ(adAfterLoadBegan, c.op == Skip);
+            EXPECT_EQ(SceneManager::get().pendingLoads() > 0, c.reloads);
+            // Only the skip asks for a rewarded video.
+            EXPECT_EQ(videoShows() - shows, c.op == Skip ? 1u : 0u);
         }
         EXPECT_EQ(settle(), c.reloads);
         int L = PlayerPrefsManager::ActivityPref();
@@ -109,7 +119,6 @@ TEST_F(GameFlow, ProgressionRules) {
             // The reloaded scene starts the stored level's activity.
             EXPECT_TRUE(active(("/Activities/Activity" + std::to_string(L)).c_str()));
         }
-        FlowHooks::showRewardedAds = nullptr;
     }
 }
 
@@ -197,14 +206,23 @@ TEST_F(GameFlow, AFailedLoadTakesTheLoadingScreenAwayAgain) {
 }
 
 TEST_F(GameFlow, AnAdFailureNeverStopsTheSkip) {
+    // A network whose every call throws: the load was begun before the ad was asked for, so
+    // the skip still happens.
     load(2, 2);
-    FlowHooks::showRewardedAds = [] { throw std::runtime_error("no fill"); };
+    ads::configure({{"video", {{"throws", true}}}});
+    size_t shows = videoShows();
     EXPECT_NO_THROW(gm->LevelSkip());
+    EXPECT_EQ(videoShows(), shows + 1);
     EXPECT_TRUE(settle());
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 3);
     EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 3);
-    FlowHooks::showRewardedAds = [] { throw 42; };
+    // No adapter at all: no ad, and the skip goes on.
+    VideoNetworkAds::instance->gameObject().setActive(false);
+    w.destroy(&VideoNetworkAds::instance->gameObject());
+    w.flushDestroyed();
+    EXPECT_FALSE(VideoNetworkAds::instance);
     EXPECT_NO_THROW(gm->LevelSkip());
+    EXPECT_EQ(videoShows(), shows + 1);
     EXPECT_TRUE(settle());
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 4);
 }
