@@ -18,6 +18,8 @@ public:
     virtual void stop(int voice) = 0;
     // Volume of one voice, master volume already applied.
     virtual void setVolume(int voice, float volume) = 0;
+    // Holds every voice where it is (the window was minimised) and lets them go on again.
+    virtual void setPaused(bool paused) {}
 };
 
 class SilentAudioBackend final : public AudioBackend {

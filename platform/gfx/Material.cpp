@@ -122,6 +122,12 @@ void RenderSettings::onDestroy() {
 
 PH_REGISTER_TYPE(RenderSettings, "RenderSettings", Behaviour) {
     t.field("skyboxMaterial", &RenderSettings::skyboxMaterial);
+    t.field("ambientSkyColor", &RenderSettings::ambientSkyColor);
+    t.field("ambientGroundColor", &RenderSettings::ambientGroundColor);
+    t.field("fog", &RenderSettings::fog);
+    t.field("fogColor", &RenderSettings::fogColor);
+    t.field("fogStartDistance", &RenderSettings::fogStartDistance);
+    t.field("fogEndDistance", &RenderSettings::fogEndDistance);
     // "#sky/RenderSettings.float:_Rotation" reads the sky in use, whoever set it.
     t.probe([](RenderSettings&, std::string_view key) -> std::optional<nlohmann::json> {
         if (key.rfind("float:", 0) != 0) return std::nullopt;

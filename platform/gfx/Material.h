@@ -57,9 +57,20 @@ using MaterialRef = AssetRef<Material>;
 // The scene's render settings. The sky material is global, like in the engines the game's
 // content is written for: the last RenderSettings created sets it, and it stays until another
 // one replaces it or its object goes away.
+//
+// It also holds the light that comes from nowhere in particular and the fog, read by the
+// client from the active RenderSettings last in scene order.
 class RenderSettings final : public Behaviour {
 public:
     MaterialRef skyboxMaterial;
+    // Hemisphere ambient: surfaces facing up get the sky's colour, facing down the ground's.
+    Color ambientSkyColor{0.55f, 0.6f, 0.68f, 1};
+    Color ambientGroundColor{0.33f, 0.3f, 0.27f, 1};
+    // Linear distance fog.
+    bool fog = false;
+    Color fogColor{0.7f, 0.76f, 0.82f, 1};
+    float fogStartDistance = 15.0f;
+    float fogEndDistance = 60.0f;
 
     // The sky material in use (a copy of the asset, so run-time changes stay in this run);
     // null when no scene has set one.

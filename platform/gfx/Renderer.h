@@ -12,10 +12,14 @@ namespace ph {
 
 class MeshRenderer : public Behaviour {
 public:
-    // A built-in shape ("box", "sphere", "capsule", "cylinder", "plane") or a mesh file.
+    // A built-in shape ("box", "sphere", "capsule", "cylinder", "plane", "quad", "cone") or a
+    // mesh file.
     std::string shape = "box";
     MaterialRef material;
     Color color = Color::white();
+    // Geometry that never moves (walls, floors, furniture): the client merges it per material
+    // at load. It may still be switched off, moved or recoloured; that just costs more.
+    bool isStatic = false;
 };
 
 // A character's body: drawn like a mesh renderer, bent by its animator's pose.

@@ -10,6 +10,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/scenario/Runner.h"
+#include "tools/prankhouse/Play.h"
 
 namespace fs = std::filesystem;
 using namespace ph;
@@ -18,7 +19,9 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: prankhouse [play [--headless] [--runtime-demo | --scenario FILE]]\n"
+                 "usage: prankhouse [play [--headless] [--fullscreen] [--scene NAME] [--level N]\n"
+                 "                       [--runtime-demo | --scenario FILE]\n"
+                 "                       [--at SECONDS --screenshot FILE.png [--size WxH]]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"
                  "       prankhouse run SCENARIO.json... run scenario files headless\n");
     return 2;
@@ -64,20 +67,6 @@ int run(const std::vector<std::string>& args) {
     return status;
 }
 
-int play(const std::vector<std::string>& args) {
-    // Until the window client exists, the game runs a headless demo: the sandbox house with
-    // the teacher's routine and a capture, or with --runtime-demo the bare runtime at work.
-    const std::string tools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
-    std::string demo = tools + "sandbox.json";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--runtime-demo") demo = tools + "demo.json";
-        else if (args[i] == "--scenario" && i + 1 < args.size()) demo = args[++i];
-    }
-    ScenarioRunner runner(std::cout);
-    ScenarioResult r = runner.runFile(demo);
-    return r.malformed ? 2 : (r.failed ? 1 : 0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +83,21 @@ int main(int argc, char** argv) {
         Log::addSink(&console);
         return s;
     }
-    if (cmd == "play" || cmd == "--headless") return play(args);
+    if (cmd == "play" || cmd.rfind("--", 0) == 0) {
+        // "prankhouse --headless" is "prankhouse play --headless".
+        if (cmd != "play") args.insert(args.begin(), cmd);
+        if (cmd == "--help" || cmd == "-h") {
+            usage();
+            return 0;
+        }
+        PlayOptions options;
+        std::string error;
+        if (!parsePlayOptions(args, options, error)) {
+            std::fprintf(stderr, "prankhouse play: %s\n", error.c_str());
+            return usage();
+        }
+        return play(options);
+    }
     if (cmd == "--help" || cmd == "-h") {
         usage();
         return 0;

@@ -66,6 +66,11 @@ public:
         if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, toMixer(volume));
     }
 
+    void setPaused(bool paused) override {
+        if (paused) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    }
+
 private:
     SdlMixerBackend() : m_generation(kChannels, 0) {}
 

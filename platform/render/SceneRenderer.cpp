@@ -1,0 +1,840 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Core.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/render/Shaders.h"
+
+namespace ph {
+
+// ---- Pieces ---------------------------------------------------------------------------------
+
+struct SceneRenderer::GpuMesh {
+    gl::VertexArray vao;
+    gl::Buffer vertices, indices;
+    GLsizei indexCount = 0;
+    Vec3 centre;         // of the object-space bounds
+    float radius = 0;    // of the object-space bounds
+};
+
+// What a material asks of the shader, read once per frame per material.
+struct SceneRenderer::MaterialState {
+    const Material* material = nullptr;
+    GLuint texture = 0;
+    Color color = Color::white();
+    Vec3 emission;
+    float tiling = 1, worldScale = 0, cutoff = 0;
+    bool unlit = false;
+    bool transparent = false;
+};
+
+// A dynamic renderer this frame.
+struct SceneRenderer::Item {
+    const GpuMesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model;
+    Color color;
+    Vec3 centre;  // world bounding sphere
+    float radius = 0;
+    bool transparent = false;
+};
+
+// One static renderer merged into a batch.
+struct SceneRenderer::StaticRecord {
+    Ref<MeshRenderer> renderer;
+    const MeshRenderer* pointer = nullptr;
+    std::shared_ptr<const MeshData> mesh;
+    const Material* material = nullptr;
+    Color color;
+    Mat4 model;
+    StaticBatch* batch = nullptr;
+    uint32_t firstVertex = 0, firstIndex = 0, indexCount = 0;
+    uint64_t seenFrame = 0;
+    bool drawn = false;  // in the batch's index buffer now
+};
+
+struct SceneRenderer::StaticBatch {
+    const Material* material = nullptr;
+    std::vector<StaticRecord*> members;
+    gl::VertexArray vao;
+    gl::Buffer vertices, indices;
+    GLsizei indexCount = 0;  // of the visible members
+    Vec3 boundsMin, boundsMax;
+    bool dirtyIndices = true;
+};
+
+struct StaticVertex {
+    float x, y, z, u, v;
+    uint8_t r, g, b, a;
+};
+
+struct SceneRenderer::Lights {
+    Vec3 sunDirection{0, 1, 0};  // toward the sun
+    Vec3 sunColor{1, 1, 1};
+    bool sunShadows = true;
+    struct Point {
+        Vec3 position;
+        float range;
+        Vec3 color;
+    };
+    std::vector<Point> points;
+};
+
+// What one camera sees.
+struct SceneRenderer::CameraPass {
+    Mat4 view, projection, viewProj;
+    Vec3 position;
+    Quat rotation;
+    Vec4 planes[6];
+    int x = 0, y = 0, width = 0, height = 0;
+    // Instanced runs of the visible dynamic opaque items: mesh, material, first instance, count.
+    struct Run {
+        const GpuMesh* mesh;
+        const Material* material;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+    std::vector<const Item*> transparent;  // far to near
+    size_t firstTransparent = 0;           // their first instance
+    std::vector<const StaticBatch*> batches;
+    Mat4 shadowMatrix;
+    bool shadows = false;
+    float fov = 60, aspect = 1, nearPlane = 0.05f, farPlane = 200;
+};
+
+namespace {
+
+constexpr float kShadowDistance = 22.0f;
+constexpr int kInstanceFloats = 20;  // a model matrix and a colour
+
+void extractPlanes(const Mat4& m, Vec4 out[6]) {
+    auto row = [&](int r) { return Vec4{m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
+    out[0] = add(r3, r0, 1);
+    out[1] = add(r3, r0, -1);
+    out[2] = add(r3, r1, 1);
+    out[3] = add(r3, r1, -1);
+    out[4] = add(r3, r2, 1);
+    out[5] = add(r3, r2, -1);
+    for (int i = 0; i < 6; ++i) {
+        float l = std::sqrt(out[i].x * out[i].x + out[i].y * out[i].y + out[i].z * out[i].z);
+        if (l > 0) out[i] = {out[i].x / l, out[i].y / l, out[i].z / l, out[i].w / l};
+    }
+}
+
+bool sphereVisible(const Vec4 planes[6], Vec3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (planes[i].x * c.x + planes[i].y * c.y + planes[i].z * c.z + planes[i].w < -r) return false;
+    return true;
+}
+
+bool boxVisible(const Vec4 planes[6], Vec3 lo, Vec3 hi) {
+    for (int i = 0; i < 6; ++i) {
+        const Vec4& p = planes[i];
+        Vec3 far{p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z};
+        if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+    }
+    return true;
+}
+
+float maxScale(const Mat4& m) {
+    auto len = [&](int c) { return std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]); };
+    return std::max({len(0), len(1), len(2)});
+}
+
+bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
+
+Vec3 rgb(Color c, float scale = 1) { return {c.r * scale, c.g * scale, c.b * scale}; }
+
+void setVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+void setMatrix(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
+
+}  // namespace
+
+// ---- Setup ----------------------------------------------------------------------------------
+
+SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lights(std::make_unique<Lights>()) {
+    std::string error;
+    m_meshProgram = gl::Program::build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
+    if (m_meshProgram) m_shadowProgram = gl::Program::build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, error);
+    if (m_shadowProgram) m_skyProgram = gl::Program::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (m_skyProgram) m_lineProgram = gl::Program::build("line", shaders::kLineVertex, shaders::kLineFragment, error);
+    if (!m_lineProgram) {
+        m_error = error;
+        Log::error("renderer: ", error);
+        return;
+    }
+    m_meshProgram.sampler("uTexture", 0);
+    m_meshProgram.sampler("uShadowMap", 1);
+    m_skyProgram.sampler("uTexture", 0);
+    m_instanceBuffer = gl::makeBuffer();
+    m_lineBuffer = gl::makeBuffer();
+    m_emptyVao = gl::makeVertexArray();
+    m_lineVao = gl::makeVertexArray();
+    glBindVertexArray(m_lineVao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer.id());
+    glEnableVertexAttribArray(shaders::kPosition);
+    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(shaders::kColor);
+    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    // The sun's shadow map: depth compared in the sampler, filtered over neighbouring texels.
+    m_shadowTexture = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_shadowSize, m_shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    m_shadowFramebuffer = gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture.id(), 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::warning("renderer: no shadow map on this driver; the sun casts no shadows");
+        m_shadowFramebuffer.reset();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& shape) {
+    auto it = m_shapes.find(shape);
+    if (it == m_shapes.end()) {
+        std::shared_ptr<const MeshData> data;
+        if (isBuiltinShape(shape)) {
+            data = builtinShape(shape);
+        } else {
+            std::string error;
+            data = meshFile(shape, error);
+            if (!data) Log::warning("renderer: shape \"", shape, "\" is neither a built-in shape nor a mesh file (", error, "); not drawn");
+        }
+        it = m_shapes.emplace(shape, data).first;
+    }
+    const MeshData* data = it->second.get();
+    if (!data || data->indices.empty()) return nullptr;
+    auto& gpu = m_gpuMeshes[data];
+    if (!gpu) {
+        gpu = std::make_unique<GpuMesh>();
+        gpu->vao = gl::makeVertexArray();
+        gpu->vertices = gl::makeBuffer();
+        gpu->indices = gl::makeBuffer();
+        glBindVertexArray(gpu->vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.id());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data->vertices.size() * sizeof(MeshVertex)), data->vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(shaders::kPosition);
+        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(shaders::kUv);
+        glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices.id());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data->indices.size() * sizeof(uint32_t)), data->indices.data(), GL_STATIC_DRAW);
+        for (unsigned a = shaders::kInstance0; a <= shaders::kInstanceColor; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        gpu->indexCount = GLsizei(data->indices.size());
+        gpu->centre = (data->boundsMin + data->boundsMax) * 0.5f;
+        gpu->radius = (data->boundsMax - data->boundsMin).length() * 0.5f;
+    }
+    return gpu.get();
+}
+
+SceneRenderer::MaterialState SceneRenderer::materialState(const Material* m, Color tint) const {
+    MaterialState s;
+    s.material = m;
+    s.texture = m_context.textures().white().id;
+    s.transparent = tint.a < 0.999f;
+    if (!m) return s;
+    s.color = m->getColor("_Color", Color::white());
+    if (std::string tex = m->getTexture("_MainTex"); !tex.empty()) s.texture = m_context.textures().content(tex).id;
+    Color e = m->getColor("_EmissionColor", Color::black());
+    float pulse = m->getFloat("_Pulse", 0);
+    // Things the player can use breathe gently so the eye finds them.
+    float glow = pulse > 0 ? 0.6f + 0.4f * std::sin(float(m_time) * 2 * kPi * pulse) : 1.0f;
+    s.emission = rgb(e, glow);
+    s.tiling = m->getFloat("_Tiling", 1);
+    s.worldScale = m->getFloat("_WorldScale", 0);
+    s.cutoff = m->getFloat("_Cutoff", 0);
+    s.unlit = m->shader == "unlit";
+    s.transparent = s.transparent || m->shader == "transparent" || s.color.a < 0.999f;
+    return s;
+}
+
+// ---- Gathering the scene ---------------------------------------------------------------------
+
+void SceneRenderer::gather(World& world) {
+    m_items.clear();
+    m_cameras.clear();
+    m_newStatic.clear();
+    m_settings = nullptr;
+    m_info = {};
+    ++m_frame;
+    m_time = world.time().unscaledTime;
+    // Until scenes carry their own sun: high in the south-west, warm white.
+    m_lights->sunDirection = -(Quat::euler(50, -30, 0).forward());
+    m_lights->sunColor = {0.78f, 0.75f, 0.68f};
+    m_lights->points.clear();
+
+    for (Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
+        for (auto& owned : scene->objects()) {
+            GameObject& o = *owned;
+            if (!o.activeInHierarchy()) continue;
+            for (auto& c : o.components()) {
+                Component* comp = c.get();
+                if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+                    if (!r->enabled()) continue;
+                    m_info.renderers++;
+                    const Material* material = r->material.get();
+                    if (r->isStatic && r->color.a >= 0.999f && !materialState(material, r->color).transparent) {
+                        auto it = m_recordOf.find(r);
+                        StaticRecord* rec = it == m_recordOf.end() ? nullptr : it->second;
+                        if (rec && rec->renderer.get() != r) rec = nullptr;  // a new renderer where a gone one was
+                        if (!rec) {
+                            m_newStatic.push_back(r);
+                        } else {
+                            rec->seenFrame = m_frame;
+                            if (rec->material != material) {
+                                // Another material: it moves to another batch.
+                                rec->seenFrame = 0;
+                                m_newStatic.push_back(r);
+                            } else if (rec->color != r->color || !sameMatrix(rec->model, o.transform().localToWorld())) {
+                                rec->color = r->color;
+                                rec->model = o.transform().localToWorld();
+                                rec->batch->dirtyIndices = true;
+                                rec->drawn = false;  // vertices are rewritten with the index rebuild
+                            }
+                        }
+                        m_info.staticRenderers++;
+                        continue;
+                    }
+                    const GpuMesh* mesh = meshFor(r->shape);
+                    if (!mesh) continue;
+                    Item item;
+                    item.mesh = mesh;
+                    item.material = material;
+                    item.model = o.transform().localToWorld();
+                    item.color = r->color;
+                    item.centre = item.model.transformPoint(mesh->centre);
+                    item.radius = mesh->radius * maxScale(item.model);
+                    item.transparent = materialState(material, r->color).transparent;
+                    m_items.push_back(item);
+                } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+                    if (cam->enabled()) m_cameras.push_back(cam);
+                } else if (auto* rs = dynamic_cast<RenderSettings*>(comp)) {
+                    if (rs->enabled()) m_settings = rs;
+                }
+            }
+        }
+    }
+    std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    m_info.cameras = int(m_cameras.size());
+    updateStatic();
+}
+
+// ---- Static batches ---------------------------------------------------------------------------
+
+void SceneRenderer::updateStatic() {
+    // Records of renderers that went away or moved to another material leave their batch.
+    std::vector<StaticBatch*> rebuild;
+    auto markRebuild = [&](StaticBatch* b) {
+        if (b && std::find(rebuild.begin(), rebuild.end(), b) == rebuild.end()) rebuild.push_back(b);
+    };
+    for (auto& rec : m_records) {
+        bool gone = !rec->renderer;
+        if (gone || (rec->seenFrame == 0)) {
+            markRebuild(rec->batch);
+            m_recordOf.erase(rec->pointer);
+            rec.reset();
+        } else if (rec->seenFrame != m_frame && rec->drawn) {
+            // Switched off or inside an inactive object: drops out of the index buffer.
+            rec->batch->dirtyIndices = true;
+        } else if (rec->seenFrame == m_frame && !rec->drawn) {
+            rec->batch->dirtyIndices = true;
+        }
+    }
+    m_records.erase(std::remove(m_records.begin(), m_records.end(), nullptr), m_records.end());
+
+    for (MeshRenderer* r : m_newStatic) {
+        auto existing = m_recordOf.find(r);
+        if (existing != m_recordOf.end()) {
+            // The renderer of an old record under a new material, or a new renderer at a gone one's address.
+            markRebuild(existing->second->batch);
+            auto it = std::find_if(m_records.begin(), m_records.end(), [&](auto& p) { return p.get() == existing->second; });
+            m_recordOf.erase(existing);
+            if (it != m_records.end()) m_records.erase(it);
+        }
+        const MeshData* probe = nullptr;
+        meshFor(r->shape);
+        auto shapeIt = m_shapes.find(r->shape);
+        if (shapeIt != m_shapes.end()) probe = shapeIt->second.get();
+        if (!probe || probe->indices.empty()) continue;
+        auto rec = std::make_unique<StaticRecord>();
+        rec->renderer = Ref<MeshRenderer>(r);
+        rec->pointer = r;
+        rec->mesh = shapeIt->second;
+        rec->material = r->material.get();
+        rec->color = r->color;
+        rec->model = r->gameObject().transform().localToWorld();
+        rec->seenFrame = m_frame;
+        StaticBatch* batch = nullptr;
+        for (auto& b : m_batches)
+            if (b->material == rec->material) batch = b.get();
+        if (!batch) {
+            m_batches.push_back(std::make_unique<StaticBatch>());
+            batch = m_batches.back().get();
+            batch->material = rec->material;
+        }
+        rec->batch = batch;
+        m_recordOf[r] = rec.get();
+        m_records.push_back(std::move(rec));
+        markRebuild(batch);
+    }
+    for (StaticBatch* b : rebuild) rebuildBatch(*b);
+    m_batches.erase(std::remove_if(m_batches.begin(), m_batches.end(), [](auto& b) { return b->members.empty(); }), m_batches.end());
+    for (auto& b : m_batches)
+        if (b->dirtyIndices) uploadBatchIndices(*b);
+}
+
+void SceneRenderer::rebuildBatch(StaticBatch& batch) {
+    batch.members.clear();
+    for (auto& rec : m_records)
+        if (rec && rec->batch == &batch) batch.members.push_back(rec.get());
+    if (batch.members.empty()) return;
+    if (!batch.vao) {
+        batch.vao = gl::makeVertexArray();
+        batch.vertices = gl::makeBuffer();
+        batch.indices = gl::makeBuffer();
+        glBindVertexArray(batch.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.id());
+        glEnableVertexAttribArray(shaders::kPosition);
+        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(StaticVertex), nullptr);
+        glEnableVertexAttribArray(shaders::kUv);
+        glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(StaticVertex), reinterpret_cast<void*>(offsetof(StaticVertex, u)));
+        glEnableVertexAttribArray(shaders::kColor);
+        glVertexAttribPointer(shaders::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(StaticVertex), reinterpret_cast<void*>(offsetof(StaticVertex, r)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices.id());
+        glBindVertexArray(0);
+    }
+    uint32_t vertexCount = 0;
+    for (StaticRecord* rec : batch.members) {
+        rec->firstVertex = vertexCount;
+        vertexCount += uint32_t(rec->mesh->vertices.size());
+        rec->drawn = false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(StaticVertex)), nullptr, GL_DYNAMIC_DRAW);
+    batch.dirtyIndices = true;
+}
+
+// Rewrites the vertices of members that changed and the index list of the visible ones.
+void SceneRenderer::uploadBatchIndices(StaticBatch& batch) {
+    std::vector<uint32_t> indices;
+    std::vector<StaticVertex> verts;
+    bool first = true;
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.id());
+    for (StaticRecord* rec : batch.members) {
+        if (rec->seenFrame != m_frame) {
+            rec->drawn = false;
+            continue;
+        }
+        const MeshData& mesh = *rec->mesh;
+        if (!rec->drawn) {
+            verts.resize(mesh.vertices.size());
+            const Color c = rec->color;
+            for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+                Vec3 p = rec->model.transformPoint(mesh.vertices[i].position);
+                verts[i] = {p.x, p.y, p.z, mesh.vertices[i].u, mesh.vertices[i].v, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(rec->firstVertex * sizeof(StaticVertex)),
+                            GLsizeiptr(verts.size() * sizeof(StaticVertex)), verts.data());
+            rec->drawn = true;
+        }
+        for (uint32_t i : mesh.indices) indices.push_back(rec->firstVertex + i);
+        // The batch's bounds cover what it draws now.
+        Vec3 c = rec->model.transformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
+        float r = (mesh.boundsMax - mesh.boundsMin).length() * 0.5f * maxScale(rec->model);
+        Vec3 lo = c - Vec3{r, r, r}, hi = c + Vec3{r, r, r};
+        if (first) {
+            batch.boundsMin = lo;
+            batch.boundsMax = hi;
+            first = false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            batch.boundsMin[k] = std::min(batch.boundsMin[k], lo[k]);
+            batch.boundsMax[k] = std::max(batch.boundsMax[k], hi[k]);
+        }
+    }
+    // The index buffer binding belongs to the vertex array: bind that first.
+    glBindVertexArray(batch.vao.id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    batch.indexCount = GLsizei(indices.size());
+    batch.dirtyIndices = false;
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+void SceneRenderer::draw(World& world, const FrameTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!m_error.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    gather(world);
+    // A camera whose rectangle a later full-screen camera paints over entirely is not drawn;
+    // the first one drawn is the main camera, which places the shadow map.
+    size_t firstDrawn = 0;
+    for (size_t i = 0; i < m_cameras.size(); ++i)
+        if (m_cameras[i]->rect.coversScreen() &&
+            (m_cameras[i]->clearFlags == CameraClearFlags::Skybox || m_cameras[i]->clearFlags == CameraClearFlags::SolidColor))
+            firstDrawn = i;
+    if (m_cameras.empty() || !m_cameras[firstDrawn]->rect.coversScreen()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (size_t i = firstDrawn; i < m_cameras.size(); ++i) drawCamera(*m_cameras[i], target, i == firstDrawn);
+    m_debugLines.clear();
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+}
+
+void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain) {
+    std::vector<const Item*> opaque;
+    for (const Item& item : m_items) {
+        if (item.transparent && !withTransparent) continue;
+        if (!sphereVisible(pass.planes, item.centre, item.radius)) {
+            if (isMain) m_info.culled++;
+            continue;
+        }
+        if (item.transparent) pass.transparent.push_back(&item);
+        else opaque.push_back(&item);
+    }
+    for (auto& b : m_batches) {
+        if (b->indexCount == 0) continue;
+        if (boxVisible(pass.planes, b->boundsMin, b->boundsMax)) pass.batches.push_back(b.get());
+        else if (isMain) m_info.culled++;
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+        return a->mesh != b->mesh ? a->mesh < b->mesh : a->material < b->material;
+    });
+    std::sort(pass.transparent.begin(), pass.transparent.end(), [&](const Item* a, const Item* b) {
+        return (a->centre - pass.position).sqrLength() > (b->centre - pass.position).sqrLength();
+    });
+
+    // Instances: the opaque runs, then each transparent item on its own.
+    m_instanceData.clear();
+    auto pushInstance = [&](const Item& item) {
+        const float* m = &item.model.m[0][0];
+        m_instanceData.insert(m_instanceData.end(), m, m + 16);
+        m_instanceData.insert(m_instanceData.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
+    };
+    for (size_t i = 0; i < opaque.size();) {
+        size_t j = i;
+        while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->material == opaque[i]->material) pushInstance(*opaque[j++]);
+        pass.runs.push_back({opaque[i]->mesh, opaque[i]->material, i, j - i});
+        i = j;
+    }
+    pass.firstTransparent = opaque.size();
+    for (const Item* item : pass.transparent) pushInstance(*item);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instanceData.size() * sizeof(float)), m_instanceData.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, bool isMain) {
+    CameraPass pass;
+    const ViewportRect& r = camera.rect;
+    pass.x = int(std::lround(clamp01(r.x) * float(target.width)));
+    pass.y = int(std::lround(clamp01(r.y) * float(target.height)));
+    pass.width = std::min(int(std::lround(clamp01(r.width) * float(target.width))), target.width - pass.x);
+    pass.height = std::min(int(std::lround(clamp01(r.height) * float(target.height))), target.height - pass.y);
+    if (pass.width <= 0 || pass.height <= 0) return;
+    pass.aspect = float(pass.width) / float(pass.height);
+    pass.fov = clampf(camera.fov, 1.0f, 179.0f);
+    pass.nearPlane = std::max(camera.nearClipPlane, 1e-3f);
+    pass.farPlane = std::max(camera.farClipPlane, pass.nearPlane * 2);
+    pass.view = camera.view();
+    pass.projection = camera.projection(pass.aspect);
+    pass.viewProj = pass.projection * pass.view;
+    pass.position = camera.gameObject().transform().position();
+    pass.rotation = camera.gameObject().transform().rotation();
+    extractPlanes(pass.viewProj, pass.planes);
+    if (isMain) {
+        m_lastViewProj = pass.viewProj;
+        drawShadowMap(pass);
+    }
+    pass.shadowMatrix = m_shadowMatrix;
+    pass.shadows = m_shadowsOn;
+
+    collect(pass, true, isMain);
+    if (isMain) m_info.staticBatches = int(m_batches.size());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(pass.x, pass.y, pass.width, pass.height);
+    glScissor(pass.x, pass.y, pass.width, pass.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor: {
+            Color c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Front faces wind clockwise on screen: the content's left-handed axes keep the rule
+    // "cross(b - a, c - a) points out" and GL counts windows from the bottom left.
+    glFrontFace(GL_CW);
+
+    m_meshProgram.use();
+    setFrameUniforms(pass);
+    drawOpaque(pass, false);
+    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(pass);
+    drawTransparent(pass);
+    if (isMain) drawDebugLines(pass);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::setConstantAttributes() {
+    // Arrays a vertex array does not feed read these: a white vertex colour, an identity
+    // model matrix and a white instance colour (merged batches are already in world space).
+    glVertexAttrib4f(shaders::kColor, 1, 1, 1, 1);
+    glVertexAttrib4f(shaders::kInstance0, 1, 0, 0, 0);
+    glVertexAttrib4f(shaders::kInstance0 + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(shaders::kInstance0 + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(shaders::kInstance0 + 3, 0, 0, 0, 1);
+    glVertexAttrib4f(shaders::kInstanceColor, 1, 1, 1, 1);
+}
+
+void SceneRenderer::bindInstances(const GpuMesh& mesh, size_t firstInstance) {
+    glBindVertexArray(mesh.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer.id());
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = firstInstance * size_t(stride);
+    for (unsigned k = 0; k < 4; ++k)
+        glVertexAttribPointer(shaders::kInstance0 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+    glVertexAttribPointer(shaders::kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
+}
+
+void SceneRenderer::setMaterial(const MaterialState& m) {
+    const gl::Program& p = m_meshProgram;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.texture);
+    glUniform4f(p.uniform("uMaterialColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    setVec3(p.uniform("uEmission"), m.emission);
+    glUniform4f(p.uniform("uSurface"), m.tiling, m.worldScale, m.cutoff, m.unlit ? 1.0f : 0.0f);
+}
+
+void SceneRenderer::setFrameUniforms(const CameraPass& pass) {
+    const gl::Program& p = m_meshProgram;
+    setMatrix(p.uniform("uViewProj"), pass.viewProj);
+    setVec3(p.uniform("uCameraPosition"), pass.position);
+    setVec3(p.uniform("uSunDirection"), m_lights->sunDirection);
+    setVec3(p.uniform("uSunColor"), m_lights->sunColor);
+    Color sky = m_settings ? m_settings->ambientSkyColor : RenderSettings().ambientSkyColor;
+    Color ground = m_settings ? m_settings->ambientGroundColor : RenderSettings().ambientGroundColor;
+    setVec3(p.uniform("uAmbientSky"), rgb(sky));
+    setVec3(p.uniform("uAmbientGround"), rgb(ground));
+    setMatrix(p.uniform("uShadowMatrix"), pass.shadowMatrix);
+    glUniform2f(p.uniform("uShadow"), pass.shadows ? 0.85f : 0.0f, 1.0f / float(m_shadowSize));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture.id());
+    // The lamps nearest the camera light the scene.
+    std::vector<const Lights::Point*> points;
+    for (auto& pt : m_lights->points) points.push_back(&pt);
+    std::sort(points.begin(), points.end(), [&](auto* a, auto* b) {
+        return (a->position - pass.position).length() - a->range < (b->position - pass.position).length() - b->range;
+    });
+    int n = std::min(int(points.size()), shaders::kMaxPointLights);
+    float pos[4 * shaders::kMaxPointLights] = {}, col[3 * shaders::kMaxPointLights] = {};
+    for (int i = 0; i < n; ++i) {
+        pos[i * 4] = points[size_t(i)]->position.x;
+        pos[i * 4 + 1] = points[size_t(i)]->position.y;
+        pos[i * 4 + 2] = points[size_t(i)]->position.z;
+        pos[i * 4 + 3] = std::max(points[size_t(i)]->range, 1e-3f);
+        col[i * 3] = points[size_t(i)]->color.x;
+        col[i * 3 + 1] = points[size_t(i)]->color.y;
+        col[i * 3 + 2] = points[size_t(i)]->color.z;
+    }
+    glUniform4fv(p.uniform("uPointPosition"), shaders::kMaxPointLights, pos);
+    glUniform3fv(p.uniform("uPointColor"), shaders::kMaxPointLights, col);
+    glUniform1i(p.uniform("uPointCount"), n);
+    bool fog = m_settings && m_settings->fog;
+    Color fc = m_settings ? m_settings->fogColor : Color::white();
+    setVec3(p.uniform("uFogColor"), rgb(fc));
+    glUniform3f(p.uniform("uFog"), m_settings ? m_settings->fogStartDistance : 0, m_settings ? m_settings->fogEndDistance : 1, fog ? 1.0f : 0.0f);
+}
+
+void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
+    setConstantAttributes();
+    for (const StaticBatch* b : pass.batches) {
+        if (!shadowPass) setMaterial(materialState(b->material, Color::white()));
+        glBindVertexArray(b->vao.id());
+        m_context.drawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    for (const auto& run : pass.runs) {
+        if (!shadowPass) setMaterial(materialState(run.material, Color::white()));
+        bindInstances(*run.mesh, run.first);
+        m_context.drawElements(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    }
+}
+
+void SceneRenderer::drawTransparent(const CameraPass& pass) {
+    if (pass.transparent.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    setConstantAttributes();
+    for (size_t i = 0; i < pass.transparent.size(); ++i) {
+        const Item& item = *pass.transparent[i];
+        setMaterial(materialState(item.material, item.color));
+        bindInstances(*item.mesh, pass.firstTransparent + i);
+        m_context.drawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::drawShadowMap(const CameraPass& main) {
+    m_shadowsOn = false;
+    if (!m_shadowFramebuffer || !m_lights->sunShadows) return;
+    // The part of the main camera's view the shadows cover: a sphere round its near slice, so
+    // the map's size stays the same however the camera turns.
+    float farD = std::min(main.farPlane, kShadowDistance);
+    float ty = std::tan(main.fov * kDeg2Rad * 0.5f), tx = ty * main.aspect;
+    Vec3 corners[8];
+    int k = 0;
+    for (float d : {main.nearPlane, farD})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) corners[k++] = main.position + main.rotation * Vec3{sx * tx * d, sy * ty * d, d};
+    Vec3 centre;
+    for (Vec3 c : corners) centre += c * 0.125f;
+    float radius = 0;
+    for (Vec3 c : corners) radius = std::max(radius, (c - centre).length());
+    radius = std::ceil(radius);
+
+    Vec3 forward = -m_lights->sunDirection;  // the way the light travels
+    Quat rot = Quat::lookRotation(forward, std::fabs(forward.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    // Whole texels only, so the shadows' edges stand still while the camera moves.
+    float texel = 2 * radius / float(m_shadowSize);
+    Vec3 local = rot.conjugate() * centre;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = rot * local;
+    const float depthBehind = 40.0f;  // casters up to this far toward the sun still count
+    Vec3 eye = centre - forward * (radius + depthBehind);
+    Mat4 lightView = Mat4::view(eye, rot);
+    Mat4 lightProj = Mat4::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + depthBehind);
+    CameraPass light;
+    light.viewProj = lightProj * lightView;
+    light.position = eye;
+    extractPlanes(light.viewProj, light.planes);
+    collect(light, false, false);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer.id());
+    glViewport(0, 0, m_shadowSize, m_shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Thin walls and quads cast from both sides; the slope offset keeps lit faces clean.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    m_shadowProgram.use();
+    setMatrix(m_shadowProgram.uniform("uViewProj"), light.viewProj);
+    drawOpaque(light, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    Mat4 bias;
+    bias.m[0][0] = bias.m[1][1] = bias.m[2][2] = 0.5f;
+    bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
+    m_shadowMatrix = bias * light.viewProj;
+    m_shadowsOn = true;
+}
+
+void SceneRenderer::drawSky(const CameraPass& pass) {
+    const Material* sky = RenderSettings::skybox();
+    const gl::Program& p = m_skyProgram;
+    p.use();
+    Mat4 viewNoMove = Mat4::view(Vec3{}, pass.rotation);
+    setMatrix(p.uniform("uInverseViewProj"), (pass.projection * viewNoMove).inverse());
+    auto colour = [&](const char* name, Color def) { return rgb(sky ? sky->getColor(name, def) : def); };
+    setVec3(p.uniform("uZenith"), colour("_ZenithColor", {0.30f, 0.52f, 0.86f, 1}));
+    setVec3(p.uniform("uHorizon"), colour("_HorizonColor", {0.78f, 0.86f, 0.94f, 1}));
+    setVec3(p.uniform("uGround"), colour("_GroundColor", {0.40f, 0.38f, 0.36f, 1}));
+    setVec3(p.uniform("uSunDirection"), m_lights->sunDirection);
+    setVec3(p.uniform("uSunColor"), m_lights->sunColor);
+    glUniform1f(p.uniform("uRotation"), (sky ? sky->getFloat("_Rotation", 0) : 0) * kDeg2Rad);
+    glUniform1f(p.uniform("uExposure"), sky ? sky->getFloat("_Exposure", 1) : 1);
+    std::string panorama = sky ? sky->getTexture("_MainTex") : std::string();
+    glUniform1i(p.uniform("uPanorama"), panorama.empty() ? 0 : 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, panorama.empty() ? m_context.textures().white().id : m_context.textures().content(panorama).id);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(m_emptyVao.id());
+    m_context.drawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    m_meshProgram.use();
+}
+
+void SceneRenderer::drawDebugLines(const CameraPass& pass) {
+    if (m_debugLines.empty()) return;
+    std::vector<float> data;
+    data.reserve(m_debugLines.size() * 14);
+    for (const DebugLine& l : m_debugLines)
+        for (Vec3 p : {l.a, l.b}) data.insert(data.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    m_lineProgram.use();
+    setMatrix(m_lineProgram.uniform("uViewProj"), pass.viewProj);
+    glBindVertexArray(m_lineVao.id());
+    // Lines show through walls: the debug view is about what cannot be seen.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_context.drawArrays(GL_LINES, 0, GLsizei(m_debugLines.size() * 2));
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    m_meshProgram.use();
+}
+
+}  // namespace ph

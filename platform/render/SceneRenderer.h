@@ -1,0 +1,130 @@
+// The 3D view: every enabled camera of an active object, lowest depth first, draws the enabled
+// mesh renderers of active objects into its viewport rectangle, lit by one sun with a shadow
+// map, hemisphere ambient and a few point lights, under distance fog and the sky.
+//
+// The renderer reads the scene as data each frame and keeps GPU copies of what does not change:
+//  - renderers marked static are merged per material into a few buffers the first time they
+//    are seen; switching one off, moving it or giving it another material or colour still
+//    shows at once (the merged buffer is patched), it only costs more;
+//  - every other renderer is drawn per shape and material, all objects that share both in
+//    one instanced draw;
+//  - objects and merged buffers outside a camera's view are skipped.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Shapes.h"
+
+namespace ph {
+
+class World;
+class Camera;
+class Material;
+class MeshRenderer;
+class RenderSettings;
+
+// A line in world space for the debug view.
+struct DebugLine {
+    Vec3 a, b;
+    Color color;
+};
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(RenderContext& context);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Empty when every shader built; otherwise why not (then nothing but clears is drawn).
+    const std::string& error() const { return m_error; }
+
+    // Draws every camera into `target`. Without any camera the target is cleared to black.
+    void draw(World& world, const FrameTarget& target);
+
+    // Lines the debug view wants over the scene of the next draw (cleared after it).
+    std::vector<DebugLine>& debugLines() { return m_debugLines; }
+
+    // What the last draw saw (the debug view and the benchmarks show it).
+    struct FrameInfo {
+        int cameras = 0;
+        int renderers = 0;        // enabled renderers on active objects
+        int staticRenderers = 0;  // of which merged
+        int staticBatches = 0;
+        int culled = 0;           // renderers and merged buffers skipped by the main camera
+    };
+    const FrameInfo& frameInfo() const { return m_info; }
+
+    // The main camera's view-projection of the last draw (the debug view projects with it).
+    const Mat4& lastViewProjection() const { return m_lastViewProj; }
+
+    struct GpuMesh;
+    struct MaterialState;
+    struct Item;
+    struct StaticRecord;
+    struct StaticBatch;
+    struct CameraPass;
+    struct Lights;
+
+private:
+    const GpuMesh* meshFor(const std::string& shape);
+    MaterialState materialState(const Material* m, Color tint) const;
+    void gather(World& world);
+    void updateStatic();
+    void rebuildBatch(StaticBatch& batch);
+    void uploadBatchIndices(StaticBatch& batch);
+    void collect(CameraPass& pass, bool withTransparent, bool isMain);
+    void drawCamera(const Camera& camera, const FrameTarget& target, bool isMain);
+    void drawShadowMap(const CameraPass& main);
+    void drawOpaque(const CameraPass& pass, bool shadowPass);
+    void drawTransparent(const CameraPass& pass);
+    void drawSky(const CameraPass& pass);
+    void drawDebugLines(const CameraPass& pass);
+    void setMaterial(const MaterialState& m);
+    void setFrameUniforms(const CameraPass& pass);
+    void bindInstances(const GpuMesh& mesh, size_t firstInstance);
+    void setConstantAttributes();
+
+    RenderContext& m_context;
+    std::string m_error;
+    gl::Program m_meshProgram, m_shadowProgram, m_skyProgram, m_lineProgram;
+    gl::Buffer m_instanceBuffer, m_lineBuffer;
+    gl::VertexArray m_emptyVao, m_lineVao;
+    gl::Texture m_shadowTexture;
+    gl::Framebuffer m_shadowFramebuffer;
+    int m_shadowSize = 2048;
+    Mat4 m_shadowMatrix;
+    bool m_shadowsOn = false;
+
+    std::map<std::string, std::shared_ptr<const MeshData>> m_shapes;  // by shape name; null: unusable
+    std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> m_gpuMeshes;
+
+    // This frame's scene, gathered once for every camera.
+    std::vector<Item> m_items;        // dynamic renderers
+    std::vector<const Camera*> m_cameras;
+    const RenderSettings* m_settings = nullptr;
+    std::unique_ptr<Lights> m_lights;
+    double m_time = 0;
+
+    // Merged static renderers.
+    std::vector<std::unique_ptr<StaticRecord>> m_records;
+    std::unordered_map<const MeshRenderer*, StaticRecord*> m_recordOf;
+    std::vector<std::unique_ptr<StaticBatch>> m_batches;
+    std::vector<MeshRenderer*> m_newStatic;
+    uint64_t m_frame = 0;
+
+    std::vector<float> m_instanceData;
+    std::vector<DebugLine> m_debugLines;
+    FrameInfo m_info;
+    Mat4 m_lastViewProj;
+};
+
+}  // namespace ph

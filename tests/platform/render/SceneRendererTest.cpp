@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "tests/platform/anim/TempContent.h"
+#include "tests/platform/render/RenderFixture.h"
+
+using namespace ph;
+using namespace ph::test;
+
+namespace {
+
+Camera& addCamera(World& w, Vec3 position, Vec3 euler, Color clear) {
+    GameObject& o = w.createObject("Camera");
+    o.transform().setPosition(position);
+    o.transform().setRotation(Quat::euler(euler));
+    Camera& c = o.addComponent<Camera>();
+    c.clearFlags = CameraClearFlags::SolidColor;
+    c.backgroundColor = clear;
+    return c;
+}
+
+MeshRenderer& addShape(World& w, const char* shape, Vec3 position, Vec3 scale, Color color) {
+    GameObject& o = w.createObject(shape);
+    o.transform().setPosition(position);
+    o.transform().setLocalScale(scale);
+    MeshRenderer& r = o.addComponent<MeshRenderer>();
+    r.shape = shape;
+    r.color = color;
+    return r;
+}
+
+bool isRed(Rgb c) { return c.r > 90 && c.g < 40 && c.b < 40; }
+bool isBlue(Rgb c) { return c.r < 10 && c.g < 10 && c.b > 245; }
+
+}  // namespace
+
+TEST(SceneRenderer, ARedBoxBeforeTheCameraOnABlueClearColour) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    for (bool isStatic : {false, true}) {
+        World w;
+        addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        addShape(w, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1}).isStatic = isStatic;
+        Image img = client->capture(w, 320, 180);
+        ASSERT_EQ(img.width, 320);
+        EXPECT_TRUE(isRed(pixel(img, 160, 90))) << "static " << isStatic << ": centre " << describe(pixel(img, 160, 90));
+        EXPECT_TRUE(isBlue(pixel(img, 2, 2))) << "static " << isStatic << ": corner " << describe(pixel(img, 2, 2));
+        // The box is one metre across three metres away: it covers the middle only.
+        EXPECT_TRUE(isBlue(pixel(img, 160, 10)));
+        EXPECT_TRUE(isBlue(pixel(img, 40, 90)));
+    }
+}
+
+TEST(SceneRenderer, WhatIsOffOrBehindIsNotDrawn) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+    } cases[] = {
+        {"renderer switched off", [](MeshRenderer& r) { r.setEnabled(false); }},
+        {"object inactive", [](MeshRenderer& r) { r.gameObject().setActive(false); }},
+        {"behind the camera", [](MeshRenderer& r) { r.gameObject().transform().setPosition({0, 0, -3}); }},
+    };
+    for (auto& c : cases)
+        for (bool isStatic : {false, true}) {
+            World w;
+            addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+            MeshRenderer& r = addShape(w, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
+            r.isStatic = isStatic;
+            // Drawn once as it is, so a merged buffer has to notice the change.
+            ASSERT_TRUE(isRed(pixel(client->capture(w, 160, 90), 80, 45)));
+            c.change(r);
+            Image img = client->capture(w, 160, 90);
+            EXPECT_TRUE(isBlue(pixel(img, 80, 45))) << c.what << (isStatic ? " (static)" : "") << ": " << describe(pixel(img, 80, 45));
+        }
+}
+
+TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    ph::testing::TempContent content;
+    // Top left red, top right yellow, bottom half green.
+    const int n = 8;
+    std::vector<uint8_t> px(size_t(n * n * 4));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            uint8_t* p = &px[size_t((y * n + x) * 4)];
+            bool top = y < n / 2, left = x < n / 2;
+            p[0] = top ? 255 : 0;
+            p[1] = top ? (left ? 0 : 255) : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    std::filesystem::create_directories(content.dir() + "/textures");
+    ASSERT_TRUE(stbi_write_png((content.dir() + "/textures/updown.png").c_str(), n, n, 4, px.data(), n * 4));
+    content.write("materials/updown.json", {{"material", "UpDown"}, {"shader", "unlit"}, {"textures", {{"_MainTex", "textures/updown.png"}}}});
+
+    for (const char* shape : {"quad", "box"}) {
+        World w;
+        addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        MeshRenderer& r = addShape(w, shape, {0, 0, 1.5f}, {1, 1, 1}, Color::white());
+        r.material = MaterialRef("materials/updown.json");
+        Image img = client->capture(w, 320, 320);
+        // The near face spans about a third of the picture round the centre.
+        Rgb topLeft = pixel(img, 130, 130), topRight = pixel(img, 190, 130), bottom = pixel(img, 160, 190);
+        EXPECT_TRUE(topLeft.r > 200 && topLeft.g < 60) << shape << " top left " << describe(topLeft);
+        EXPECT_TRUE(topRight.r > 200 && topRight.g > 200) << shape << " top right " << describe(topRight);
+        EXPECT_TRUE(bottom.r < 60 && bottom.g > 200) << shape << " bottom " << describe(bottom);
+    }
+}
+
+TEST(SceneRenderer, AShadowedFloorIsDarkerThanALitOne) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    // Looking steeply down at a floor; a roof high above covers the half where x < 0 and
+    // stays out of the picture.
+    addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
+    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
+    addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1});
+    Image img = client->capture(w, 320, 180);
+    const Mat4& vp = client->scene().lastViewProjection();
+    auto screenOf = [&](Vec3 p) {
+        Vec3 c = vp.transformPoint(p);
+        float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
+        return std::pair<int, int>{int((c.x / wv * 0.5f + 0.5f) * 320), int((0.5f - c.y / wv * 0.5f) * 180)};
+    };
+    auto [sx, sy] = screenOf({-9, 0, 4});
+    auto [lx, ly] = screenOf({6, 0, 4});
+    ASSERT_TRUE(sx >= 0 && sx < 320 && lx >= 0 && lx < 320 && sy >= 0 && sy < 180);
+    Rgb shaded = pixel(img, sx, sy), lit = pixel(img, lx, ly);
+    EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8) << "shaded " << describe(shaded) << ", lit " << describe(lit);
+    // Shade is not black: the sky's light still reaches it.
+    EXPECT_GT(brightness(shaded), 60);
+}
+
+TEST(SceneRenderer, APictureInPictureCameraDrawsWhereItsRectangleSays) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+    // Her camera: top right corner, a quarter of the width and height, on top.
+    Camera& pip = addCamera(w, {0, 0, -20}, {0, 0, 0}, {0, 1, 0, 1});
+    pip.depth = 1;
+    pip.rect = {0.7f, 0.7f, 0.25f, 0.25f};
+    // A red box that only the main camera's view would miss: the inset shows it in its middle.
+    addShape(w, "box", {0, 0, -16}, {1, 1, 1}, {1, 0, 0, 1});
+    Image img = client->capture(w, 400, 200);
+    auto at = [&](float fx, float fyFromBottom) { return pixel(img, int(fx * 400), int((1 - fyFromBottom) * 200)); };
+    auto green = [](Rgb c) { return c.g > 245 && c.r < 10 && c.b < 10; };
+    EXPECT_TRUE(green(at(0.72f, 0.93f))) << describe(at(0.72f, 0.93f));
+    EXPECT_TRUE(green(at(0.93f, 0.72f))) << describe(at(0.93f, 0.72f));
+    EXPECT_TRUE(isRed(at(0.825f, 0.825f))) << describe(at(0.825f, 0.825f));
+    // Outside the rectangle the main camera's picture stays.
+    for (auto [fx, fy] : {std::pair{0.68f, 0.8f}, {0.97f, 0.8f}, {0.8f, 0.68f}, {0.8f, 0.97f}, {0.5f, 0.5f}})
+        EXPECT_TRUE(isBlue(at(fx, fy))) << fx << ", " << fy << ": " << describe(at(fx, fy));
+}
+
+TEST(SceneRenderer, TheHigherDepthCameraCoversTheScreen) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    Camera& high = addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 1, 0, 1});
+    high.depth = 2;
+    addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1}).depth = 1;
+    Rgb c = pixel(client->capture(w, 64, 64), 32, 32);
+    EXPECT_EQ(c.g, 255) << describe(c);
+    high.gameObject().setActive(false);
+    c = pixel(client->capture(w, 64, 64), 32, 32);
+    EXPECT_EQ(c.b, 255) << "with the higher camera off: " << describe(c);
+}

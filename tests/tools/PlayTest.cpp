@@ -1,0 +1,49 @@
+// `prankhouse play` on a machine that cannot show a window: one line says so and the same frames
+// run headless, printed as a scenario.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int runProgram(const std::string& env, const std::string& args, std::string& output) {
+    std::string cmd = env + " " + std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
+    // No such video driver at all, and a driver that draws where nobody can see.
+    for (const char* driver : {"no-such-driver", "offscreen"}) {
+        std::string out;
+        int status = runProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver, "play", out);
+        EXPECT_EQ(status, 0) << driver << ":\n" << out;
+        size_t note = out.find("playing headless");
+        ASSERT_NE(note, std::string::npos) << driver << ":\n" << out;
+        // One line, before the run it announces.
+        EXPECT_EQ(out.substr(0, note).find("t=0.000"), std::string::npos) << out;
+        EXPECT_NE(out.find("print scene.name = Sandbox"), std::string::npos) << out;
+        EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
+    }
+}
+
+TEST(Play, RefusesOptionsItDoesNotKnow) {
+    std::string out;
+    EXPECT_EQ(runProgram("", "play --level 11", out), 2);
+    EXPECT_NE(out.find("--level takes a level number from 1 to 10"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(runProgram("", "play --scene ../etc/passwd --headless", out), 2);
+    EXPECT_NE(out.find("scene name"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(runProgram("", "play --size 10x10 --screenshot x.png", out), 2);
+}

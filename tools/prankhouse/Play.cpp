@@ -1,0 +1,253 @@
+#include "tools/prankhouse/Play.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Core.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scenario/Probes.h"
+#include "platform/scenario/Runner.h"
+
+#ifdef PRANKHOUSE_HAS_CLIENT
+#include "platform/render/Client.h"
+#endif
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace ph {
+
+namespace {
+
+const std::string kTools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+// The scene a player meets first: the splash screen once the front end has one, else the
+// sandbox house.
+std::string startScene(const PlayOptions& o) {
+    if (!o.scene.empty()) return o.scene;
+    std::error_code ec;
+    if (fs::exists(fs::path(contentRoot()) / "scenes" / "Splash.json", ec)) return "Splash";
+    return "Sandbox";
+}
+
+std::string scenePath(const std::string& name) { return "content/scenes/" + name + ".json"; }
+
+int runScenarioFile(const std::string& file) {
+    ScenarioRunner runner(std::cout);
+    ScenarioResult r = runner.runFile(file);
+    return r.malformed ? 2 : (r.failed ? 1 : 0);
+}
+
+// Headless: a scenario printed as it runs, the runtime demo, or the sandbox house's story.
+int playHeadless(const PlayOptions& o) {
+    if (!o.scenario.empty()) return runScenarioFile(o.scenario);
+    if (o.runtimeDemo) return runScenarioFile(kTools + "demo.json");
+    if (o.scene.empty() && o.level == 0) return runScenarioFile(kTools + "sandbox.json");
+    json sc = {{"scene", scenePath(startScene(o))}, {"fps", 60}};
+    if (o.level > 0) sc["prefs"] = {{"CurrentLevel", o.level - 1}};
+    double until = o.at >= 0 ? o.at : 10.0;
+    sc["steps"] = json::array({{{"at", 0}, {"do", "print"}, {"probe", "scene.name"}},
+                               {{"at", until}, {"do", "print"}, {"probe", "time.time"}}});
+    ScenarioRunner runner(std::cout);
+    ScenarioResult r = runner.run(sc, PRANKHOUSE_SOURCE_DIR, "play");
+    return r.malformed ? 2 : (r.failed ? 1 : 0);
+}
+
+#ifdef PRANKHOUSE_HAS_CLIENT
+
+// The screenshot step: what the player would see now, written as a PNG.
+Client* g_shotClient = nullptr;
+
+const bool g_shotStep = (ScenarioSteps::add("__screenshot", [](StepContext& c) {
+                             if (!g_shotClient) {
+                                 c.error = "no client to draw with";
+                                 return false;
+                             }
+                             std::string file = c.step.value("file", "");
+                             Image img = g_shotClient->capture(c.world, c.step.value("width", 1280), c.step.value("height", 720));
+                             if (!img.writePng(file)) {
+                                 c.error = "cannot write " + file;
+                                 return false;
+                             }
+                             return true;
+                         }),
+                         true);
+
+// Runs the frames a scenario would run up to `at` (the scenario's own steps up to then, or the
+// bare scene) and draws the last one.
+int screenshot(const PlayOptions& o) {
+    json sc;
+    std::string base = PRANKHOUSE_SOURCE_DIR;
+    if (!o.scenario.empty()) {
+        std::ifstream in(o.scenario);
+        try {
+            sc = json::parse(in);
+        } catch (const json::exception& e) {
+            std::fprintf(stderr, "prankhouse: %s: %s\n", o.scenario.c_str(), e.what());
+            return 2;
+        }
+        if (!sc.is_object() || !sc.contains("steps") || !sc["steps"].is_array()) {
+            std::fprintf(stderr, "prankhouse: %s: not a scenario (no \"steps\")\n", o.scenario.c_str());
+            return 2;
+        }
+        base = fs::path(o.scenario).parent_path().string();
+        if (!o.scene.empty()) sc["scene"] = scenePath(o.scene);
+    } else {
+        sc = {{"scene", scenePath(startScene(o))}, {"fps", 60}, {"steps", json::array()}};
+    }
+    if (o.level > 0) sc["prefs"]["CurrentLevel"] = o.level - 1;
+    // The scenario's steps up to the moment, then the picture.
+    const double fps = sc.value("fps", 60.0);
+    json steps = json::array();
+    for (auto& s : sc["steps"]) {
+        double t = s.contains("frame") && s["frame"].is_number() ? s["frame"].get<double>() / fps : s.value("at", 0.0);
+        if (t <= o.at + 1e-9) steps.push_back(s);
+    }
+    steps.push_back({{"at", o.at}, {"do", "__screenshot"}, {"file", o.screenshot}, {"width", o.width}, {"height", o.height}});
+    sc["steps"] = steps;
+
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.hidden = true;
+    wo.vsync = false;
+    wo.offscreenFallback = true;
+    std::string why;
+    auto client = Client::open(wo, why);
+    if (!client) {
+        std::fprintf(stderr, "prankhouse: cannot draw a screenshot: %s\n", why.c_str());
+        return 2;
+    }
+    g_shotClient = client.get();
+    std::ostringstream out;
+    ScenarioRunner runner(out);
+    ScenarioResult r = runner.run(sc, base, o.scenario.empty() ? "screenshot" : displayPath(o.scenario));
+    g_shotClient = nullptr;
+    if (r.malformed || r.failed) {
+        std::fputs(out.str().c_str(), stderr);
+        return r.malformed ? 2 : 1;
+    }
+    std::printf("screenshot %s: %d x %d at %.2f s\n", o.screenshot.c_str(), o.width, o.height, o.at);
+    return 0;
+}
+
+int playWindowed(const PlayOptions& o, std::string& why) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.requireDisplay = true;
+    auto client = Client::open(wo, why);
+    if (!client) return -1;
+    App::setHeadless(false);
+    if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
+    World world;
+    std::vector<std::string> errors;
+    std::string path = (fs::path(contentRoot()) / "scenes" / (startScene(o) + ".json")).string();
+    if (!SceneLoader::loadNow(world, path, errors)) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    Log::info("window: ", client->window().description());
+    return client->run(world);
+}
+
+#endif
+
+}  // namespace
+
+bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--runtime-demo") o.runtimeDemo = o.headless = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--scenario") {
+            if (!value(o.scenario)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+            if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos) {
+                error = "--scene takes a scene name (\"GamePlay\"), not a path";
+                return false;
+            }
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (*end || n < 1 || n > 10) {
+                error = "--level takes a level number from 1 to 10";
+                return false;
+            }
+            o.level = int(n);
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.at = std::strtod(v.c_str(), &end);
+            if (*end || !(o.at >= 0) || o.at > 36000) {
+                error = "--at takes a number of seconds";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "--size takes WIDTHxHEIGHT, each 16 to 8192 pixels";
+                return false;
+            }
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (!o.screenshot.empty() && o.at < 0) o.at = 0;
+    return true;
+}
+
+int play(const PlayOptions& o) {
+#ifdef PRANKHOUSE_HAS_CLIENT
+    if (!o.screenshot.empty()) return screenshot(o);
+    if (!o.headless) {
+        std::string why;
+        int status = playWindowed(o, why);
+        if (status >= 0) return status;
+        std::printf("prankhouse: no window (%s); playing headless\n", why.c_str());
+        std::fflush(stdout);
+    }
+#else
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "prankhouse: this build has no window client; it cannot draw screenshots\n");
+        return 2;
+    }
+    if (!o.headless) std::printf("prankhouse: this build has no window client; playing headless\n");
+#endif
+    return playHeadless(o);
+}
+
+}  // namespace ph

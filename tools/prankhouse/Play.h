@@ -1,0 +1,25 @@
+// `prankhouse play`: the game in a window, or headless, or one screenshot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ph {
+
+struct PlayOptions {
+    bool headless = false;
+    bool runtimeDemo = false;
+    bool fullscreen = false;
+    std::string scenario;    // a scenario file to play (headless) or to drive a screenshot
+    std::string scene;       // a scene name under content/scenes/
+    int level = 0;           // 1..10, 0 when not given
+    double at = -1;          // seconds of the screenshot
+    std::string screenshot;  // PNG to write
+    int width = 1280, height = 720;
+};
+
+// False with `error` set for options it does not understand.
+bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error);
+int play(const PlayOptions& options);
+
+}  // namespace ph
