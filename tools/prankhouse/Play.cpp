@@ -12,7 +12,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/scenario/Probes.h"
+#include "platform/core/Probes.h"
 #include "platform/scenario/Runner.h"
 
 #ifdef PRANKHOUSE_HAS_CLIENT
