@@ -141,7 +141,10 @@ int screenshot(const PlayOptions& o) {
     ScenarioResult r = runner.run(sc, base, o.scenario.empty() ? "screenshot" : displayPath(o.scenario));
     g_shotClient = nullptr;
     if (r.malformed || r.failed) {
-        std::fputs(out.str().c_str(), stderr);
+        // What went wrong, without the run's own chatter.
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" FAIL ") != std::string::npos || line.rfind("error:", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
         return r.malformed ? 2 : 1;
     }
     std::printf("screenshot %s: %d x %d at %.2f s\n", o.screenshot.c_str(), o.width, o.height, o.at);
