@@ -16,7 +16,7 @@
 
 namespace ph {
 
-bool Image::writePng(const std::string& path) const {
+bool Picture::writePng(const std::string& path) const {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
         Log::error("screenshot ", path, ": no picture to write");
         return false;
@@ -31,7 +31,7 @@ bool Image::writePng(const std::string& path) const {
 namespace {
 
 // A picture of the screen is opaque whatever blending left in the alpha channel.
-void opaque(Image& img) {
+void opaque(Picture& img) {
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
 }
 
@@ -165,8 +165,8 @@ void Client::draw(World& world, const FrameTarget& target) {
     }
 }
 
-Image Client::capture(World& world, int width, int height) {
-    Image img;
+Picture Client::capture(World& world, int width, int height) {
+    Picture img;
     if (width <= 0 || height <= 0) return img;
     gl::Framebuffer fbo = gl::makeFramebuffer();
     gl::Renderbuffer colour = gl::makeRenderbuffer(), depth = gl::makeRenderbuffer();
@@ -200,7 +200,7 @@ void Client::saveScreenshot(World& world) {
     int w = 0, h = 0;
     m_window->drawableSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Image img;
+    Picture img;
     img.width = w;
     img.height = h;
     img.rgba = gl::readPixels(0, 0, w, h);

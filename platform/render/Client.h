@@ -26,7 +26,7 @@ class SceneRenderer;
 class DebugView;
 
 // RGBA pixels, rows from the top.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -57,7 +57,7 @@ public:
     // Draws what the player sees now into `target`.
     void draw(World& world, const FrameTarget& target);
     // Draws into a framebuffer of its own, `width` x `height` pixels, and reads it back.
-    Image capture(World& world, int width, int height);
+    Picture capture(World& world, int width, int height);
 
     Window& window() { return *m_window; }
     RenderContext& context() { return *m_context; }

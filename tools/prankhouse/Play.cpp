@@ -81,7 +81,7 @@ const bool g_shotStep = (ScenarioSteps::add("__screenshot", [](StepContext& c) {
                                  return false;
                              }
                              std::string file = c.step.value("file", "");
-                             Image img = g_shotClient->capture(c.world, c.step.value("width", 1280), c.step.value("height", 720));
+                             Picture img = g_shotClient->capture(c.world, c.step.value("width", 1280), c.step.value("height", 720));
                              if (!img.writePng(file)) {
                                  c.error = "cannot write " + file;
                                  return false;

@@ -33,7 +33,7 @@ struct Rgb {
     int r, g, b;
 };
 
-inline Rgb pixel(const Image& img, int x, int y) {
+inline Rgb pixel(const Picture& img, int x, int y) {
     const uint8_t* p = img.at(x, y);
     return {p[0], p[1], p[2]};
 }

@@ -46,7 +46,7 @@ TEST(SceneRenderer, ARedBoxBeforeTheCameraOnABlueClearColour) {
         World w;
         addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
         addShape(w, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1}).isStatic = isStatic;
-        Image img = client->capture(w, 320, 180);
+        Picture img = client->capture(w, 320, 180);
         ASSERT_EQ(img.width, 320);
         EXPECT_TRUE(isRed(pixel(img, 160, 90))) << "static " << isStatic << ": centre " << describe(pixel(img, 160, 90));
         EXPECT_TRUE(isBlue(pixel(img, 2, 2))) << "static " << isStatic << ": corner " << describe(pixel(img, 2, 2));
@@ -76,7 +76,7 @@ TEST(SceneRenderer, WhatIsOffOrBehindIsNotDrawn) {
             // Drawn once as it is, so a merged buffer has to notice the change.
             ASSERT_TRUE(isRed(pixel(client->capture(w, 160, 90), 80, 45)));
             c.change(r);
-            Image img = client->capture(w, 160, 90);
+            Picture img = client->capture(w, 160, 90);
             EXPECT_TRUE(isBlue(pixel(img, 80, 45))) << c.what << (isStatic ? " (static)" : "") << ": " << describe(pixel(img, 80, 45));
         }
 }
@@ -106,7 +106,7 @@ TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
         addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
         MeshRenderer& r = addShape(w, shape, {0, 0, 1.5f}, {1, 1, 1}, Color::white());
         r.material = MaterialRef("materials/updown.json");
-        Image img = client->capture(w, 320, 320);
+        Picture img = client->capture(w, 320, 320);
         // The near face spans about a third of the picture round the centre.
         Rgb topLeft = pixel(img, 130, 130), topRight = pixel(img, 190, 130), bottom = pixel(img, 160, 190);
         EXPECT_TRUE(topLeft.r > 200 && topLeft.g < 60) << shape << " top left " << describe(topLeft);
@@ -124,7 +124,7 @@ TEST(SceneRenderer, AShadowedFloorIsDarkerThanALitOne) {
     addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
     addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
     addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1});
-    Image img = client->capture(w, 320, 180);
+    Picture img = client->capture(w, 320, 180);
     const Mat4& vp = client->scene().lastViewProjection();
     auto screenOf = [&](Vec3 p) {
         Vec3 c = vp.transformPoint(p);
@@ -151,7 +151,7 @@ TEST(SceneRenderer, APictureInPictureCameraDrawsWhereItsRectangleSays) {
     pip.rect = {0.7f, 0.7f, 0.25f, 0.25f};
     // A red box that only the main camera's view would miss: the inset shows it in its middle.
     addShape(w, "box", {0, 0, -16}, {1, 1, 1}, {1, 0, 0, 1});
-    Image img = client->capture(w, 400, 200);
+    Picture img = client->capture(w, 400, 200);
     auto at = [&](float fx, float fyFromBottom) { return pixel(img, int(fx * 400), int((1 - fyFromBottom) * 200)); };
     auto green = [](Rgb c) { return c.g > 245 && c.r < 10 && c.b < 10; };
     EXPECT_TRUE(green(at(0.72f, 0.93f))) << describe(at(0.72f, 0.93f));
