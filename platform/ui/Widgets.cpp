@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/ui/RichMarkup.h"
 #include "platform/ui/UISystem.h"
 
 // Enumerations named as content writes them.
@@ -73,30 +74,7 @@ ScreenRect Rect::screenRect() const { return UISystem::screenRectOf(gameObject()
 
 // ---- Labels -----------------------------------------------------------------------------------
 
-std::string RichText::plainText() const {
-    static const char* tags[] = {"b", "i", "u", "s", "color", "size"};
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '<') {
-            size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                std::string_view inner(text.data() + i + 1, close - i - 1);
-                if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
-                size_t end = inner.find('=');
-                std::string_view name = inner.substr(0, end);
-                bool known = false;
-                for (const char* t : tags) known |= name == t;
-                if (known) {
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
-        out += text[i++];
-    }
-    return out;
-}
+std::string RichText::plainText() const { return stripRichText(text); }
 
 // ---- Button -----------------------------------------------------------------------------------
 
