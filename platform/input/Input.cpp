@@ -9,7 +9,7 @@ namespace {
 
 struct State {
     // What has been fed since the last frame began.
-    Vec2 move, look;
+    Vec2 move, look, stick;
     std::array<bool, size_t(Key::Count)> keys{};
     std::vector<Touch> fedTouches;
     Vec2 mouse;
@@ -22,6 +22,7 @@ struct State {
     std::array<bool, 3> frameButtons{}, prevButtons{};
     std::vector<Touch> frameTouches;
     std::vector<PointerEvent> frameEvents;
+    Vec2 frameDrag;
 };
 
 State& s() {
@@ -39,24 +40,29 @@ Touch* fedTouch(int id) {
 
 }  // namespace
 
+namespace {
+const char* const kKeyNames[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
+                                 "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return"};
+static_assert(std::size(kKeyNames) == size_t(Key::Count));
+}  // namespace
+
 Key keyFromName(std::string_view name) {
-    static const char* names[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
-                                  "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return"};
-    static_assert(std::size(names) == size_t(Key::Count));
-    for (size_t i = 0; i < std::size(names); ++i)
-        if (name == names[i]) return Key(i);
+    for (size_t i = 0; i < std::size(kKeyNames); ++i)
+        if (name == kKeyNames[i]) return Key(i);
     return Key::Count;
 }
 
+const char* keyName(Key k) { return k < Key::Count ? kKeyNames[size_t(k)] : "?"; }
+
 Vec2 Input::moveAxis() {
-    Vec2 v = s().move;
+    Vec2 v = s().move + s().stick;
     if (key(Key::W) || key(Key::Up)) v.y += 1;
     if (key(Key::S) || key(Key::Down)) v.y -= 1;
     if (key(Key::D) || key(Key::Right)) v.x += 1;
     if (key(Key::A) || key(Key::Left)) v.x -= 1;
     return {clampf(v.x, -1, 1), clampf(v.y, -1, 1)};
 }
-Vec2 Input::lookDelta() { return s().look; }
+Vec2 Input::lookDelta() { return s().look + s().frameDrag; }
 bool Input::key(Key k) { return k < Key::Count && s().frameKeys[size_t(k)]; }
 bool Input::keyDown(Key k) { return key(k) && !s().prevKeys[size_t(k)]; }
 bool Input::keyUp(Key k) { return k < Key::Count && !s().frameKeys[size_t(k)] && s().prevKeys[size_t(k)]; }
@@ -70,6 +76,10 @@ const std::vector<PointerEvent>& Input::pointerEvents() { return s().frameEvents
 
 void Input::setMoveAxis(Vec2 v) { s().move = finite(v) ? v : Vec2{}; }
 void Input::setLookDelta(Vec2 v) { s().look = finite(v) ? v : Vec2{}; }
+void Input::setStickAxis(Vec2 v) { s().stick = finite(v) ? Vec2{clampf(v.x, -1, 1), clampf(v.y, -1, 1)} : Vec2{}; }
+void Input::addLookDrag(Vec2 v) {
+    if (finite(v)) s().frameDrag = s().frameDrag + v;
+}
 void Input::setKey(Key k, bool down) {
     if (k < Key::Count) s().keys[size_t(k)] = down;
 }
@@ -80,7 +90,7 @@ void Input::setTouches(std::vector<Touch> touches) {
         if (t.phase == TouchPhase::Began)
             s().pending.push_back({PointerEvent::Type::Down, t.id, t.position});
         else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
-            s().pending.push_back({PointerEvent::Type::Up, t.id, t.position});
+            s().pending.push_back({PointerEvent::Type::Up, t.id, t.position, t.phase == TouchPhase::Canceled});
     }
     s().fedTouches = std::move(touches);
 }
@@ -93,7 +103,9 @@ void Input::touchBegan(int id, Vec2 p) {
         t->position = p;
         t->phase = TouchPhase::Began;
     } else {
-        s().fedTouches.push_back({id, p, {}, TouchPhase::Began});
+        auto& fed = s().fedTouches;
+        auto at = std::find_if(fed.begin(), fed.end(), [&](const Touch& t) { return t.id > id; });
+        fed.insert(at, {id, p, {}, TouchPhase::Began});
     }
     s().pending.push_back({PointerEvent::Type::Down, id, p});
 }
@@ -114,7 +126,7 @@ void Input::touchEnded(int id, Vec2 p, bool canceled) {
     t->deltaPosition = t->deltaPosition + (p - t->position);
     t->position = p;
     t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-    s().pending.push_back({PointerEvent::Type::Up, id, p});
+    s().pending.push_back({PointerEvent::Type::Up, id, p, canceled});
 }
 
 void Input::setMouse(Vec2 p, int b, bool down) {
@@ -127,6 +139,18 @@ void Input::setMouse(Vec2 p, int b, bool down) {
 
 void Input::setMousePosition(Vec2 p) {
     if (finite(p)) s().mouse = p;
+}
+
+void Input::cancelPointers() {
+    State& st = s();
+    for (auto& t : st.fedTouches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            t.phase = TouchPhase::Canceled;
+            st.pending.push_back({PointerEvent::Type::Up, t.id, t.position, true});
+        }
+    if (st.buttons[0]) st.pending.push_back({PointerEvent::Type::Up, kMousePointerId, st.mouse, true});
+    st.buttons = {};
+    st.keys = {};
 }
 
 void Input::setScreenSize(Vec2 size) {
@@ -143,6 +167,7 @@ void Input::beginFrame() {
     st.frameTouches = st.fedTouches;
     st.frameEvents = std::move(st.pending);
     st.pending.clear();
+    st.frameDrag = {};
     // What the game has now seen moves on: ended touches leave, the rest rest until moved.
     auto& fed = st.fedTouches;
     fed.erase(std::remove_if(fed.begin(), fed.end(),

@@ -26,8 +26,10 @@ struct Touch {
 
 enum class Key { W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return, Count };
 
-// A key by its name as scenario files write it ("Space", "W", "Escape"); Key::Count if unknown.
+// A key by its name as scenario and content files write it ("Space", "W", "Escape"); Key::Count
+// if unknown.
 Key keyFromName(std::string_view name);
+const char* keyName(Key k);
 
 // The mouse pointer's id; touches use their own ids (0, 1, ...).
 constexpr int kMousePointerId = -1;
@@ -37,13 +39,15 @@ struct PointerEvent {
     Type type = Type::Down;
     int pointerId = kMousePointerId;
     Vec2 position;  // screen pixels, origin bottom-left
+    bool canceled = false;  // an Up the player did not make (the window lost focus): no tap
 };
 
 class Input {
 public:
-    // Movement stick (or WASD): each axis -1..1, x right, y forward.
+    // Movement stick (or WASD): each axis -1..1, x right, y forward. The held axis, the
+    // on-screen stick and the keys add up.
     static Vec2 moveAxis();
-    // Look drag since the last frame, in screen pixels.
+    // Look drag since the last frame, in screen pixels: the held delta plus this frame's drag.
     static Vec2 lookDelta();
     static bool key(Key k);
     static bool keyDown(Key k);  // went down this frame
@@ -60,18 +64,27 @@ public:
     // Feeding, from the client or from scenario steps. Values hold until changed.
     static void setMoveAxis(Vec2 v);
     static void setLookDelta(Vec2 v);  // held: applied every frame until changed
+    // The on-screen stick a finger or the mouse works (-1..1 each way); held until changed.
+    static void setStickAxis(Vec2 v);
+    // Look drag a finger or the mouse made this frame, added during the frame before behaviours
+    // read it; it lasts for this frame only.
+    static void addLookDrag(Vec2 v);
     static void setKey(Key k, bool down);
     // Replaces the touch list as given (phases included). Touches that begin or end here
     // also become pointer events; after the frame that saw them, Began and Moved touches
     // read Stationary and Ended or Canceled ones leave the list.
     static void setTouches(std::vector<Touch> touches);
-    // Touch feeding one finger at a time, as the client's touch events arrive.
+    // Touch feeding one finger at a time, as the client's touch events arrive. The list stays
+    // in id order, so while fingers 0..n-1 are down the touch with id i is at position i.
     static void touchBegan(int id, Vec2 position);
     static void touchMoved(int id, Vec2 position);
     static void touchEnded(int id, Vec2 position, bool canceled = false);
     // Button 0 going down or up also becomes a pointer event.
     static void setMouse(Vec2 position, int button, bool down);
     static void setMousePosition(Vec2 position);
+    // Lets go of everything held without a tap: every touch ends canceled, the mouse buttons
+    // and the keys come up (the window lost focus, so their releases would never arrive).
+    static void cancelPointers();
     static void setScreenSize(Vec2 size);
     // Called once per frame before the game reads input: turns what was fed into the snapshot.
     static void beginFrame();

@@ -39,13 +39,13 @@ void FirstPersonController::move(Vec2 input, bool jump) {
     }
 }
 
-void FirstPersonController::look(Vec2 delta) {
-    if (!delta.isFinite() || !canMove()) return;
-    if (delta.x != 0) transform().rotate(Vec3::up(), delta.x * lookSensitivity, Space::World);
+void FirstPersonController::look(Vec2 delta, float degreesPerPixel) {
+    if (!delta.isFinite() || !isFinite(degreesPerPixel) || !canMove()) return;
+    if (delta.x != 0) transform().rotate(Vec3::up(), delta.x * degreesPerPixel, Space::World);
     if (delta.y != 0) {
         // Dragging up looks up.
         float lo = std::min(minimumPitch, maximumPitch), hi = std::max(minimumPitch, maximumPitch);
-        m_pitch = clampf(m_pitch - delta.y * lookSensitivity, lo, hi);
+        m_pitch = clampf(m_pitch - delta.y * degreesPerPixel, lo, hi);
         if (Transform* cam = camera.get()) {
             Vec3 e = cam->localEulerAngles();
             cam->setLocalEulerAngles({m_pitch, e.y, e.z});

@@ -25,8 +25,10 @@ public:
 
     // Stick input: x right, y forward, each -1..1 (longer than 1 is cut to 1).
     void move(Vec2 input, bool jump = false);
-    // Look drag in pixels: x turns the body, y pitches the camera.
-    void look(Vec2 delta);
+    // Look drag in pixels: x turns the body, y pitches the camera, by `lookSensitivity` or by
+    // the given degrees per pixel.
+    void look(Vec2 delta) { look(delta, lookSensitivity); }
+    void look(Vec2 delta, float degreesPerPixel);
     float pitch() const { return m_pitch; }
     // The speed the stick's full deflection gives now.
     float currentSpeed() const { return walking ? walkSpeed : runSpeed; }

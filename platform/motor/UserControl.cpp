@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/motor/FirstPersonController.h"
 #include "platform/motor/ThirdPersonCharacter.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ph {
 
@@ -11,7 +12,10 @@ void UserControl::update() {
     Vec2 stick = Input::moveAxis();
     bool jump = Input::keyDown(Key::Space);
     if (auto* fp = getComponent<FirstPersonController>()) {
-        fp->look(Input::lookDelta());
+        // The look sensitivity the player chose on the mode screen; the motor's own until then.
+        float sensitivity = Prefs::getFloat("Sensitivity", fp->lookSensitivity);
+        if (!isFinite(sensitivity) || sensitivity < 0) sensitivity = fp->lookSensitivity;
+        fp->look(Input::lookDelta(), sensitivity);
         fp->move(stick, jump);
         return;
     }

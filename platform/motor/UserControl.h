@@ -1,5 +1,6 @@
 // The player's input controller: while enabled it reads the stick, the keys and the look drag
-// and feeds the motor on its object (the first-person one, else the third-person one).
+// and feeds the motor on its object (the first-person one, else the third-person one). The
+// look turns by the stored "Sensitivity" in degrees per pixel of drag, once one is stored.
 // Switched off, the player cannot steer and comes to a stop.
 #pragma once
 

@@ -255,7 +255,7 @@ void UISystem::handle(const PointerEvent& e) {
     Press press = *it;
     m_presses.erase(it);
     if (PointerEvents* pe = press.pointer.get(); pe && pe->isActiveAndEnabled()) pe->pointerUp({e.pointerId, e.position});
-    if (Button* b = press.button.get()) {
+    if (Button* b = press.button.get(); b && !e.canceled) {
         // A click needs the finger to come up over the same button it went down on.
         GameObject* again = handlerObject(raycast(e.position));
         if (again == press.target.get() && b->isInteractable() && groupsAllowInteraction(b->gameObject())) b->click();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <utility>
 
 #include "platform/input/Input.h"
 
@@ -10,32 +11,43 @@ namespace ph::sdl {
 
 namespace {
 
-Vec2 g_look;
-// SDL finger ids are large numbers; the game expects small ones, the lowest free first.
-std::map<SDL_FingerID, int> g_fingers;
+// SDL names a finger by its touch device and a large number; the game expects small ids, the
+// lowest free one first, as phones give them.
+std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> g_fingers;
 
-int fingerIndex(SDL_FingerID f, bool create) {
-    if (auto it = g_fingers.find(f); it != g_fingers.end()) return it->second;
+int fingerIndex(SDL_TouchID device, SDL_FingerID f, bool create) {
+    auto key = std::make_pair(device, f);
+    if (auto it = g_fingers.find(key); it != g_fingers.end()) return it->second;
     if (!create) return -1;
     int id = 0;
-    for (bool taken = true; taken; ++id) {
+    for (bool taken = true; taken;) {
         taken = false;
-        for (auto& [k, v] : g_fingers) taken |= v == id;
-        if (!taken) break;
+        for (auto& [k, v] : g_fingers)
+            if (v == id) taken = true;
+        if (taken) ++id;
     }
-    g_fingers[f] = id;
+    g_fingers[key] = id;
     return id;
 }
 
-// Window coordinates (top-left origin) to screen pixels (bottom-left origin).
+// Window coordinates (points, top-left origin) to screen pixels (bottom-left origin). On a
+// high-density display the drawable has more pixels than the window has points.
 Vec2 fromWindow(Uint32 windowId, int x, int y) {
     Vec2 screen = Input::screenSize();
-    int ww = int(screen.x), wh = int(screen.y);
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-    float sx = ww > 0 ? screen.x / float(ww) : 1.0f, sy = wh > 0 ? screen.y / float(wh) : 1.0f;
+    int ww = int(screen.x), wh = int(screen.y), dw = ww, dh = wh;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        if (dw <= 0 || dh <= 0) {
+            dw = ww;
+            dh = wh;
+        }
+    }
+    float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
     return {float(x) * sx, float(wh - y) * sy};
 }
 
+// Fingers come normalised to the window.
 Vec2 fromFinger(float x, float y) {
     Vec2 screen = Input::screenSize();
     return {x * screen.x, (1.0f - y) * screen.y};
@@ -60,6 +72,7 @@ Key keyOf(SDL_Scancode s) {
         case SDL_SCANCODE_F: return Key::F;
         case SDL_SCANCODE_Q: return Key::Q;
         case SDL_SCANCODE_RETURN: return Key::Return;
+        case SDL_SCANCODE_KP_ENTER: return Key::Return;
         default: return Key::Count;
     }
 }
@@ -73,7 +86,6 @@ void feedInputEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers too
             Input::setMousePosition(fromWindow(e.motion.windowID, e.motion.x, e.motion.y));
-            if (e.motion.state & SDL_BUTTON_RMASK) g_look = g_look + Vec2{float(e.motion.xrel), float(-e.motion.yrel)};
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -82,15 +94,16 @@ void feedInputEvent(const SDL_Event& e) {
                 Input::setMouse(fromWindow(e.button.windowID, e.button.x, e.button.y), b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:
-            Input::touchBegan(fingerIndex(e.tfinger.fingerId, true), fromFinger(e.tfinger.x, e.tfinger.y));
+            Input::touchBegan(fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, true), fromFinger(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            if (int id = fingerIndex(e.tfinger.fingerId, false); id >= 0) Input::touchMoved(id, fromFinger(e.tfinger.x, e.tfinger.y));
+            if (int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0)
+                Input::touchMoved(id, fromFinger(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
-            if (int id = fingerIndex(e.tfinger.fingerId, false); id >= 0) {
+            if (int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
                 Input::touchEnded(id, fromFinger(e.tfinger.x, e.tfinger.y));
-                g_fingers.erase(e.tfinger.fingerId);
+                g_fingers.erase({e.tfinger.touchId, e.tfinger.fingerId});
             }
             break;
         case SDL_KEYDOWN:
@@ -99,16 +112,16 @@ void feedInputEvent(const SDL_Event& e) {
             if (Key k = keyOf(e.key.keysym.scancode); k != Key::Count) Input::setKey(k, e.type == SDL_KEYDOWN);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                Input::setScreenSize({float(e.window.data1), float(e.window.data2)});
+            // Releases that happen while another window has the focus never reach us.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                Input::cancelPointers();
+                g_fingers.clear();
+            }
             break;
         default: break;
     }
 }
 
-void endInputEvents() {
-    Input::setLookDelta(g_look);
-    g_look = {};
-}
+void endInputEvents() {}
 
 }  // namespace ph::sdl

@@ -1,0 +1,180 @@
+#include "platform/ui/Controls.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/UISystem.h"
+
+// Keys by the names scenario steps use.
+template <> struct ph::EnumTraits<ph::Key> {
+    static const ::ph::EnumInfo& info() {
+        static const ::ph::EnumInfo i = [] {
+            ::ph::EnumInfo e{"Key", {}};
+            for (int k = 0; k < int(::ph::Key::Count); ++k) e.values.emplace_back(::ph::keyName(::ph::Key(k)), k);
+            return e;
+        }();
+        return i;
+    }
+};
+
+namespace ph {
+
+namespace {
+
+// Where a pointer is now: the mouse, or the touch with its id (false when it has lifted).
+bool pointerPosition(int id, Vec2& out) {
+    if (id == kMousePointerId) {
+        out = Input::mousePosition();
+        return true;
+    }
+    for (const Touch& t : Input::touches())
+        if (t.id == id) {
+            out = t.position;
+            return true;
+        }
+    return false;
+}
+
+// Keys press widgets under pointer ids of their own, below the mouse's.
+int keyPointerId(Key k) { return kMousePointerId - 1 - int(k); }
+
+// Less than this share of the radius leaves the stick at rest, so a tap does not nudge the player.
+constexpr float kStickDeadZone = 0.1f;
+
+}  // namespace
+
+// ---- KeyShortcut ------------------------------------------------------------------------------
+
+void KeyShortcut::onEnable() { world().system<ControlsSystem>().addShortcut(*this); }
+void KeyShortcut::onDisable() {
+    if (auto* c = world().findSystem<ControlsSystem>()) c->removeShortcut(*this);
+}
+
+PH_REGISTER_TYPE(KeyShortcut, "KeyShortcut", Behaviour) { t.field("key", &KeyShortcut::key); }
+
+// ---- ControlsSystem ---------------------------------------------------------------------------
+
+float ControlsSystem::stickRadius() {
+    Vec2 s = Input::screenSize();
+    return std::max(8.0f, 0.12f * std::min(s.x, s.y));
+}
+
+ControlsSystem::StickView ControlsSystem::stickView() const {
+    StickView v;
+    if (!m_stick.active) return v;
+    v.active = true;
+    v.origin = m_stick.origin;
+    v.radius = stickRadius();
+    Vec2 off = m_stick.last - m_stick.origin;
+    float len = off.length();
+    v.knob = len > v.radius ? m_stick.origin + off * (v.radius / len) : m_stick.last;
+    return v;
+}
+
+void ControlsSystem::addShortcut(KeyShortcut& k) {
+    removeShortcut(k);
+    m_shortcuts.emplace_back(&k);
+}
+
+void ControlsSystem::removeShortcut(KeyShortcut& k) {
+    std::erase_if(m_shortcuts, [&](const Ref<KeyShortcut>& r) { return !r || r.get() == &k; });
+}
+
+void ControlsSystem::claim(World& w, const PointerEvent& e) {
+    auto* ui = w.findSystem<UISystem>();
+    if (ui && ui->raycast(e.position)) return;  // a widget has it, even one that cannot act
+    bool left = e.position.x < Input::screenSize().x * 0.5f;
+    Drag& d = left ? m_stick : m_look;
+    if (d.active) return;  // a second finger on the same side does nothing
+    d = {true, e.pointerId, e.position, e.position};
+}
+
+void ControlsSystem::release(const PointerEvent& e) {
+    if (m_look.active && m_look.pointerId == e.pointerId) {
+        Input::addLookDrag(e.position - m_look.last);
+        m_look.active = false;
+    }
+    if (m_stick.active && m_stick.pointerId == e.pointerId) m_stick.active = false;
+}
+
+void ControlsSystem::followPointers() {
+    Vec2 p;
+    if (m_look.active) {
+        if (pointerPosition(m_look.pointerId, p)) {
+            Input::addLookDrag(p - m_look.last);
+            m_look.last = p;
+        } else {
+            m_look.active = false;
+        }
+    }
+    Vec2 axis;
+    if (m_stick.active) {
+        if (pointerPosition(m_stick.pointerId, p)) {
+            m_stick.last = p;
+            Vec2 off = (p - m_stick.origin) * (1.0f / stickRadius());
+            float len = off.length();
+            if (len > 1) off = off * (1.0f / len);
+            if (len >= kStickDeadZone) axis = off;
+        } else {
+            m_stick.active = false;
+        }
+    }
+    Input::setStickAxis(axis);
+    // The right mouse button drags the view wherever the pointer is.
+    Vec2 mouse = Input::mousePosition();
+    bool right = Input::mouseButton(1);
+    if (right && m_rightHeld) Input::addLookDrag(mouse - m_lastMouse);
+    m_rightHeld = right;
+    m_lastMouse = mouse;
+}
+
+void ControlsSystem::shortcuts(World& w) {
+    auto* ui = w.findSystem<UISystem>();
+    if (!ui) return;
+    // Releases first: a key let go and pressed again in one frame taps twice.
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (Input::key(it->key)) {
+            ++it;
+            continue;
+        }
+        GameObject* o = it->target.get();
+        Vec2 at = o && o->activeInHierarchy() ? UISystem::screenRectOf(*o).center() : Vec2{-1e9f, -1e9f};
+        ui->handle({PointerEvent::Type::Up, it->pointerId, at});
+        it = m_held.erase(it);
+    }
+    std::erase_if(m_shortcuts, [](const Ref<KeyShortcut>& r) { return !r; });
+    for (size_t i = 0; i < size_t(Key::Count); ++i) {
+        Key k = Key(i);
+        if (!Input::keyDown(k)) continue;
+        if (std::any_of(m_held.begin(), m_held.end(), [&](const HeldKey& h) { return h.key == k; })) continue;
+        for (auto it = m_shortcuts.rbegin(); it != m_shortcuts.rend(); ++it) {
+            KeyShortcut* s = it->get();
+            if (!s || s->key != k || !s->isActiveAndEnabled()) continue;
+            GameObject* target = UISystem::handlerObject(&s->gameObject());
+            if (!target || !UISystem::reachable(*target)) continue;
+            // Only where a finger would reach it: not under a panel, not off the screen.
+            Vec2 at = UISystem::screenRectOf(*target).center();
+            if (UISystem::handlerObject(ui->raycast(at)) != target) continue;
+            int id = keyPointerId(k);
+            ui->handle({PointerEvent::Type::Down, id, at});
+            m_held.push_back({k, id, Ref<GameObject>(target)});
+            break;
+        }
+    }
+}
+
+void ControlsSystem::beginFrame(World& w) {
+    for (const PointerEvent& e : Input::pointerEvents()) {
+        if (e.type == PointerEvent::Type::Down)
+            claim(w, e);
+        else
+            release(e);
+    }
+    followPointers();
+    shortcuts(w);
+}
+
+PH_AUTO_SYSTEM(ControlsSystem);
+
+}  // namespace ph

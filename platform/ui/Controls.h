@@ -1,0 +1,75 @@
+// How fingers, the mouse and the keys play where the HUD has no widget of its own for them.
+//
+//  - A finger (or the mouse, which acts as one finger) that goes down on no widget in the left
+//    half of the screen is a floating stick: its offset from where it went down, over the
+//    stick's radius, steers. One that goes down on no widget in the right half drags the view,
+//    the way the touch field does. A touch field or stick that the scene has is a widget, so it
+//    takes the pointer first and these stand aside.
+//  - The mouse moved with its right button held drags the view as well (desktop).
+//  - A widget with a `KeyShortcut` is pressed through the pointer routing, at its centre, while
+//    its key is held, so a key taps a button (on release, as a finger does) or holds a hold
+//    button. Only a widget a finger could reach there is pressed; of several, the one whose
+//    shortcut was enabled last (the panel opened last).
+//
+// Everything here ends in the input snapshot (`Input::setStickAxis`, `Input::addLookDrag`) or
+// in the UI's routing, so no behaviour knows which device it was.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
+
+namespace ph {
+
+class KeyShortcut final : public Behaviour {
+public:
+    Key key = Key::E;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+class ControlsSystem final : public System {
+public:
+    void beginFrame(World& w) override;
+    // After the UI's routing, so a pointer it gave to a widget is known to be taken.
+    int order() const override { return SystemOrder::Input + 20; }
+
+    // The floating stick as the HUD draws it: where it went down and where the finger is.
+    struct StickView {
+        bool active = false;
+        Vec2 origin, knob;  // screen pixels; the knob stays within `radius` of the origin
+        float radius = 0;
+    };
+    StickView stickView() const;
+    // Pixels of finger travel that give the stick's full deflection, on the current screen.
+    static float stickRadius();
+
+    void addShortcut(KeyShortcut& k);
+    void removeShortcut(KeyShortcut& k);
+
+private:
+    struct Drag {
+        bool active = false;
+        int pointerId = 0;
+        Vec2 origin, last;
+    };
+    struct HeldKey {
+        Key key;
+        int pointerId;
+        Ref<GameObject> target;
+    };
+    void claim(World& w, const PointerEvent& e);
+    void release(const PointerEvent& e);
+    void followPointers();
+    void shortcuts(World& w);
+
+    Drag m_stick, m_look;
+    bool m_rightHeld = false;
+    Vec2 m_lastMouse;
+    std::vector<Ref<KeyShortcut>> m_shortcuts;
+    std::vector<HeldKey> m_held;
+};
+
+}  // namespace ph
