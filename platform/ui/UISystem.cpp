@@ -119,15 +119,8 @@ Vec2 currentPointerPosition(int pointerId, bool& found) {
 
 }  // namespace
 
-void UISystem::addCanvas(Canvas& c) {
-    for (auto& r : m_canvases)
-        if (r.get() == &c) return;
-    m_canvases.emplace_back(&c);
-}
-
-void UISystem::removeCanvas(Canvas& c) {
-    std::erase_if(m_canvases, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
-}
+void UISystem::addCanvas(Canvas& c) { addLive(m_canvases, c); }
+void UISystem::removeCanvas(Canvas& c) { removeLive(m_canvases, c); }
 
 Canvas* UISystem::rootCanvasOf(const GameObject& o) {
     Canvas* found = nullptr;
@@ -136,7 +129,7 @@ Canvas* UISystem::rootCanvasOf(const GameObject& o) {
     return found;
 }
 
-std::vector<Canvas*> UISystem::sortedRoots() const {
+std::vector<Canvas*> UISystem::canvasesInDrawOrder() const {
     struct Entry {
         Canvas* canvas;
         int persistent;
@@ -177,7 +170,7 @@ std::vector<Canvas*> UISystem::sortedRoots() const {
 
 GameObject* UISystem::raycast(Vec2 p) const {
     if (!p.isFinite()) return nullptr;
-    auto roots = sortedRoots();
+    auto roots = canvasesInDrawOrder();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         Canvas* c = *it;
         if (const GameObject* h = hitWalk(c->gameObject(), c->screenRect(), c->scaleFactor(), p, true))
@@ -265,6 +258,17 @@ void UISystem::handle(const PointerEvent& e) {
 bool UISystem::isPointerOnWidget(int pointerId) const {
     for (auto& p : m_presses)
         if (p.pointerId == pointerId && p.target) return true;
+    return false;
+}
+
+bool UISystem::isPressed(const GameObject& target) const {
+    for (auto& p : m_presses) {
+        if (p.target.get() != &target) continue;
+        bool found = false;
+        Vec2 at = currentPointerPosition(p.pointerId, found);
+        if (!found) return true;
+        if (handlerObject(raycast(at)) == &target) return true;
+    }
     return false;
 }
 

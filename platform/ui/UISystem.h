@@ -32,6 +32,19 @@ public:
     void handle(const PointerEvent& e);
     // Whether the pointer went down on a widget and has not been released yet.
     bool isPointerOnWidget(int pointerId) const;
+    // A pointer went down on this widget and is over it still (a key's press always is): the
+    // button shows pressed.
+    bool isPressed(const GameObject& target) const;
+    // The live top-level canvases, drawn first to last.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+
+    // The map markers of active objects, enabled ones only, for the HUD to draw.
+    void addMarker(NavigationMarker& m) { addLive(m_navMarkers, m); }
+    void removeMarker(NavigationMarker& m) { removeLive(m_navMarkers, m); }
+    void addMarker(MinimapMarker& m) { addLive(m_mapMarkers, m); }
+    void removeMarker(MinimapMarker& m) { removeLive(m_mapMarkers, m); }
+    const std::vector<Ref<NavigationMarker>>& navigationMarkers() const { return m_navMarkers; }
+    const std::vector<Ref<MinimapMarker>>& minimapMarkers() const { return m_mapMarkers; }
 
     // The nearest object at or above `o` carrying a Button, Slider or PointerEvents.
     static GameObject* handlerObject(GameObject* o);
@@ -52,9 +65,18 @@ private:
         Ref<Button> button;
         Ref<Slider> slider;
     };
-    std::vector<Canvas*> sortedRoots() const;
+    template <class T> static void addLive(std::vector<Ref<T>>& list, T& item) {
+        for (auto& r : list)
+            if (r.get() == &item) return;
+        list.emplace_back(&item);
+    }
+    template <class T> static void removeLive(std::vector<Ref<T>>& list, T& item) {
+        std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &item; });
+    }
 
     std::vector<Ref<Canvas>> m_canvases;
+    std::vector<Ref<NavigationMarker>> m_navMarkers;
+    std::vector<Ref<MinimapMarker>> m_mapMarkers;
     std::vector<Press> m_presses;
 };
 

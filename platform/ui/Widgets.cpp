@@ -143,6 +143,17 @@ void PointerEvents::pointerUp(const PointerEventData& e) {
         if (h) h(e);
 }
 
+// ---- Markers ----------------------------------------------------------------------------------
+
+void NavigationMarker::onEnable() { world().system<UISystem>().addMarker(*this); }
+void NavigationMarker::onDisable() {
+    if (auto* ui = world().findSystem<UISystem>()) ui->removeMarker(*this);
+}
+void MinimapMarker::onEnable() { world().system<UISystem>().addMarker(*this); }
+void MinimapMarker::onDisable() {
+    if (auto* ui = world().findSystem<UISystem>()) ui->removeMarker(*this);
+}
+
 // ---- Registration -----------------------------------------------------------------------------
 
 PH_REGISTER_TYPE(Canvas, "Canvas", Behaviour) {
@@ -173,6 +184,9 @@ PH_REGISTER_TYPE(Image, "Image", Behaviour) {
                       [](Image& i, float v) { i.setFillAmount(v); });
     t.field("imageType", &Image::type);  // "type" names the component in files
     t.field("fillMethod", &Image::fillMethod);
+    t.field("fillOrigin", &Image::fillOrigin);
+    t.field("fillClockwise", &Image::fillClockwise);
+    t.field("preserveAspect", &Image::preserveAspect);
     t.field("raycastTarget", &Image::raycastTarget);
     t.op("setFillAmount", &Image::setFillAmount);
     t.probe([](Image& i, std::string_view key) -> std::optional<json> {
@@ -195,6 +209,9 @@ PH_REGISTER_TYPE(RichText, "RichText", Text) {}
 PH_REGISTER_TYPE(Button, "Button", Behaviour) {
     t.field("interactable", &Button::interactable);
     t.field("onClick", &Button::onClick);
+    t.field("normalColor", &Button::normalColor);
+    t.field("pressedColor", &Button::pressedColor);
+    t.field("disabledColor", &Button::disabledColor);
     t.op("click", &Button::click);
     // Runtime listeners plus the scene's persistent calls.
     t.probe([](Button& b, std::string_view key) -> std::optional<json> {
@@ -213,6 +230,9 @@ PH_REGISTER_TYPE(Slider, "Slider", Behaviour) {
     t.property<float>("value", [](const Slider& s) { return s.value; }, [](Slider& s, float v) { s.setValue(v); });
     t.field("interactable", &Slider::interactable);
     t.field("onValueChanged", &Slider::onValueChanged);
+    t.field("backgroundColor", &Slider::backgroundColor);
+    t.field("fillColor", &Slider::fillColor);
+    t.field("handleColor", &Slider::handleColor);
     t.op("setValue", &Slider::setValue);
 }
 
@@ -231,6 +251,13 @@ PH_REGISTER_TYPE(MinimapMarker, "MinimapMarker", Behaviour) {
     t.field("active", &MinimapMarker::active);
     t.field("icon", &MinimapMarker::icon);
     t.field("color", &MinimapMarker::color);
+}
+
+PH_REGISTER_TYPE(Minimap, "Minimap", Behaviour) {
+    t.property<float>("range", [](const Minimap& m) { return m.range; },
+                      [](Minimap& m, float v) { m.range = isFinite(v) && v > 0 ? v : 20.0f; });
+    t.field("center", &Minimap::center);
+    t.field("backgroundColor", &Minimap::backgroundColor);
 }
 
 }  // namespace ph

@@ -71,6 +71,10 @@ public:
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
+// A picture or a plain colour over its rectangle. A filled image shows `fillAmount` of itself:
+// horizontal from the left (origin 1: from the right), vertical from the bottom (origin 1: from
+// the top), radial round its centre starting at the bottom (origin 1 right, 2 top, 3 left),
+// clockwise unless `fillClockwise` is off.
 class Image final : public Behaviour {
 public:
     SpriteRef sprite;
@@ -78,6 +82,9 @@ public:
     float fillAmount = 1.0f;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;  // the sprite keeps its shape, centred in the rectangle
     bool raycastTarget = true;
 
     void setSprite(const SpriteRef& s) { sprite = s; }
@@ -107,10 +114,15 @@ public:
     std::string plainText() const;
 };
 
+// A tap target. The image on the button's own object is tinted by its state: normal, pressed
+// (a finger is down on it and still over it) or disabled (not interactable).
 class Button final : public Behaviour {
 public:
     bool interactable = true;
     EventList onClick;
+    Color normalColor = Color::white();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     void addListener(std::function<void()> fn) { onClick.addListener(std::move(fn)); }
     // Drops the listeners code added; the calls the scene wires stay.
@@ -123,6 +135,9 @@ public:
     void click() { onClick.invoke(); }
 };
 
+// A value picked along the rectangle's width. It draws as a track, the part of it up to the
+// value, and a round handle at the value (a handle colour with alpha 0 draws none: a progress
+// bar).
 class Slider final : public Behaviour {
 public:
     float value = 0.0f;
@@ -131,6 +146,9 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;
     EventList onValueChanged;
+    Color backgroundColor{0.16f, 0.16f, 0.2f, 0.85f};
+    Color fillColor{1.0f, 0.72f, 0.2f, 1.0f};
+    Color handleColor = Color::white();
 
     // Clamped to the range; the change list runs when the value changes on a live slider.
     void setValue(float v);
@@ -181,6 +199,9 @@ private:
 class NavigationMarker final : public Behaviour {
 public:
     SpriteRef icon;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 // An object's dot on the minimap radar.
@@ -189,6 +210,18 @@ public:
     bool active = true;
     SpriteRef icon;
     Color color = Color::white();
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// The radar: a round map in its rectangle, centred on `center` (the main camera when unset)
+// with the way it faces pointing up, showing every active marker within `range` metres.
+class Minimap final : public Behaviour {
+public:
+    float range = 20.0f;
+    Ref<Transform> center;
+    Color backgroundColor{0.05f, 0.08f, 0.1f, 0.6f};
 };
 
 }  // namespace ph

@@ -77,7 +77,7 @@ namespace {
 constexpr int kPad = 1;  // empty texels round every glyph, so filtering never picks up a neighbour
 }
 
-GlyphAtlas::GlyphAtlas(int size) : m_size(std::max(size, 64)), m_pixels(size_t(m_size) * size_t(m_size), 0) { clear(); }
+GlyphAtlas::GlyphAtlas(int size) : m_size(std::max(size, 256)), m_pixels(size_t(m_size) * size_t(m_size), 0) { clear(); }
 
 void GlyphAtlas::clear() {
     std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
@@ -91,6 +91,21 @@ void GlyphAtlas::clear() {
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) m_pixels[size_t(y + j) * size_t(m_size) + size_t(x + i)] = 255;
     m_solid = {(float(x) + 2.0f) / float(m_size), (float(y) + 2.0f) / float(m_size)};
+    // Coverage of each texel by the circle, sampled 4 x 4 so the rim is smooth.
+    place(kDiscSize, kDiscSize, x, y);
+    const float r = kDiscSize * 0.5f;
+    for (int j = 0; j < kDiscSize; ++j)
+        for (int i = 0; i < kDiscSize; ++i) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    float dx = float(i) + (float(sx) + 0.5f) / 4 - r, dy = float(j) + (float(sy) + 0.5f) / 4 - r;
+                    inside += dx * dx + dy * dy <= r * r;
+                }
+            m_pixels[size_t(y + j) * size_t(m_size) + size_t(x + i)] = uint8_t(inside * 255 / 16);
+        }
+    m_discMin = {float(x) / float(m_size), float(y) / float(m_size)};
+    m_discMax = {float(x + kDiscSize) / float(m_size), float(y + kDiscSize) / float(m_size)};
     m_dirtyY0 = 0;
     m_dirtyY1 = m_size;
 }

@@ -68,6 +68,11 @@ public:
     const Glyph& glyph(const FontFace& font, Face face, int pixelSize, int glyphIndex);
     // Atlas coordinates of a fully covered texel: solid shapes share the text's texture.
     Vec2 solidTexel() const { return m_solid; }
+    // A smooth round disc filling the cell from `discMin` (top-left) to `discMax`: dots, knobs
+    // and the radar drawn from the same texture.
+    Vec2 discMin() const { return m_discMin; }
+    Vec2 discMax() const { return m_discMax; }
+    static constexpr int kDiscSize = 128;
 
     // Rows written since the last call, as [y0, y1); false when nothing changed.
     bool takeDirtyRows(int& y0, int& y1);
@@ -88,7 +93,7 @@ private:
     int m_dirtyY0 = 0, m_dirtyY1 = 0;
     bool m_full = false;
     uint64_t m_generation = 0;
-    Vec2 m_solid;
+    Vec2 m_solid, m_discMin, m_discMax;
 };
 
 // The faces the game draws with (DejaVu Sans, its bold, DejaVu Sans Mono) and one atlas.

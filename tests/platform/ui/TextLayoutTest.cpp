@@ -212,7 +212,7 @@ TEST(TextLayout, GlyphsSitOnWholePixelsAndShareAtlasCells) {
 
 TEST(GlyphAtlas, StartsOverWhenFull) {
     Fonts& f = fonts();
-    GlyphAtlas atlas(128);
+    GlyphAtlas atlas(256);
     uint64_t gen = atlas.generation();
     int y0 = 0, y1 = 0;
     EXPECT_TRUE(atlas.takeDirtyRows(y0, y1));  // the solid block
