@@ -71,6 +71,7 @@ void SceneManager::finishReading() {
 
 void SceneManager::endOfFrame(World& w) {
     // The first finished load of this frame replaces the scene; later ones wait a frame.
+    if (m_hold) return;
     for (size_t i = 0; i < m_ops.size(); ++i) {
         auto op = m_ops[i];
         if (!op->m_ready) continue;

@@ -53,10 +53,14 @@ public:
     // end of a frame). Scenario runs call it before each frame, so a load takes the same frames
     // on a fast machine and a slow one.
     void finishReading();
+    // While held, loads that have been read wait at 0.9 instead of replacing the scene (tests
+    // and screenshots of a loading screen); releasing lets the next end of frame swap.
+    void holdLoads(bool hold) { m_hold = hold; }
 
 private:
     std::map<std::string, std::string> m_map;
     std::vector<std::shared_ptr<SceneLoadOperation>> m_ops;
+    bool m_hold = false;
 };
 
 }  // namespace ph

@@ -71,6 +71,15 @@ void Scene::moveSubtree(GameObject& o, Scene& to) {
     if (!from || from == &to) return;
     if (auto owned = from->take(o)) to.m_objects.push_back(std::move(owned));
     o.m_scene = &to;
+    // The object keeps the id its scene file gave it, so "#id" still finds it where it went.
+    for (auto it = from->m_ids.begin(); it != from->m_ids.end();) {
+        if (it->second.get() == &o) {
+            to.m_ids[it->first] = it->second;
+            it = from->m_ids.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (Transform* c : o.m_transform->children()) moveSubtree(c->gameObject(), to);
 }
 

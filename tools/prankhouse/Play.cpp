@@ -55,11 +55,14 @@ int runScenarioFile(const std::string& file) {
     return r.malformed ? 2 : (r.failed ? 1 : 0);
 }
 
-// Headless: a scenario printed as it runs, the runtime demo, or the sandbox house's story.
+// Headless: a scenario printed as it runs, the runtime demo, or the game from its first screen
+// through the front end into the gameplay scene (the sandbox house's story when there is no
+// front end).
 int playHeadless(const PlayOptions& o) {
     if (!o.scenario.empty()) return runScenarioFile(o.scenario);
     if (o.runtimeDemo) return runScenarioFile(kTools + "demo.json");
-    if (o.scene.empty() && o.level == 0) return runScenarioFile(kTools + "sandbox.json");
+    if (o.scene.empty() && o.level == 0)
+        return runScenarioFile(kTools + (startScene(o) == "Splash" ? "chain.json" : "sandbox.json"));
     json sc = {{"scene", scenePath(startScene(o))}, {"fps", 60}};
     if (o.level > 0) sc["prefs"] = {{"CurrentLevel", o.level - 1}};
     double until = o.at >= 0 ? o.at : 10.0;

@@ -1,0 +1,23 @@
+#include "frontend/splash.h"
+
+#include "frontend/SceneLoading.h"
+#include "platform/core/Core.h"
+
+using namespace ph;
+
+void splash::awake() {
+    if (Image* bar = Bar.get()) bar->setFillAmount(0.0f);
+}
+
+void splash::start() { startRoutine("loadScene", loadScene("MainMenu")); }
+
+Routine splash::loadScene(std::string sceneName) {
+    SceneLoading steps;
+    steps.hasScreen = false;
+    steps.wait = 2.0;
+    steps.fill = Bar;
+    steps.owner = displayName();
+    return SceneLoading::run(std::move(steps), std::move(sceneName));
+}
+
+PH_REGISTER_TYPE(splash, "splash", Behaviour) { t.field("Bar", &splash::Bar); }
