@@ -32,7 +32,9 @@ TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
         ASSERT_NE(note, std::string::npos) << driver << ":\n" << out;
         // One line, before the run it announces.
         EXPECT_EQ(out.substr(0, note).find("t=0.000"), std::string::npos) << out;
-        EXPECT_NE(out.find("print scene.name = Sandbox"), std::string::npos) << out;
+        // From the first screen through the front end into the gameplay scene.
+        EXPECT_NE(out.find("print scene.name = Splash"), std::string::npos) << out;
+        EXPECT_NE(out.find("print scene.name = GamePlay"), std::string::npos) << out;
         EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
     }
 }
