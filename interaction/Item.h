@@ -1,13 +1,18 @@
-// What every pickable inventory item carries: how it sits in the hand, its picture for the
-// slot button, the player's animation layer that carries it, and its pick and drop lists.
+// What every item of the inventory carries: how it sits in the hand, its picture for the slot
+// button, the player's animation layer that carries it, and its pick and drop lists.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "interaction/ReportOnce.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Sprite.h"
+
+namespace ph {
+class Animator;
+}
 
 enum class ItemPositionType : int32_t { UpperItem = 0, LowerItem = 1 };
 
@@ -28,4 +33,23 @@ public:
     bool TasDone = false;
     ItemPositionType positionType = ItemPositionType::UpperItem;
     std::vector<ph::Ref<ph::BoxCollider>> boxColliders;
+
+    void start() override;
+
+    // The carrying layer of the player's animator takes over.
+    void PickItem(ph::Animator* playerAnimator);
+    // How the item sits under the hand anchor.
+    virtual void PlaceItem();
+    void RestoreScale();
+    void TaskCompleted();
+    void PickEventCalling();
+    void DropEventCalling();
+
+    // The player's animation layer that carries the item.
+    int carryingLayer() const { return int(positionType) + 1; }
+
+private:
+    void setBoxColliders(bool on);
+    bool m_handScale = false;  // Scale is applied and OriginalScale holds the scale before it
+    ReportOnce m_report;
 };

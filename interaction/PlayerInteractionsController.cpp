@@ -1,0 +1,227 @@
+#include "interaction/PlayerInteractionsController.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "interaction/InventoryManager.h"
+#include "interaction/Item.h"
+#include "platform/anim/Animator.h"
+
+using namespace ph;
+
+namespace {
+
+void show(Button* b, bool on) {
+    if (b) b->gameObject().setActive(on);
+}
+
+}  // namespace
+
+void PlayerInteractionsController::start() {
+    PlayerAnimator = getComponent<Animator>();
+    rb = getComponent<Rigidbody>();
+    if (GameManager* gm = GameManager::Instance.get()) {
+        ActionBtn = gm->ActionButton;
+        DrobBtn = gm->DropBtn;
+        ThrowBtn = gm->ThrowBtn;
+    } else {
+        m_report.error(*this, "GameManager", "no GameManager is registered: ActionBtn, DrobBtn and ThrowBtn stay empty");
+    }
+    if (InventoryManager* inventory = InventoryManager::instance.get()) {
+        inventory->ItemPickupInHand = PlayerHand;
+        inventory->interactionsController = this;
+    } else {
+        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+    }
+}
+
+// ---- Offering a pick ------------------------------------------------------------------------
+
+void PlayerInteractionsController::onTriggerEnter(Collider& other) {
+    if (!other.compareTag("Item")) return;
+    InventoryManager* inventory = InventoryManager::instance.get();
+    if (!inventory) {
+        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+        return;
+    }
+    if (!inventory->ChechPlayerHand()) return;
+    Button* action = m_report.need(ActionBtn, *this, "ActionBtn");
+    if (!action) return;
+    action->gameObject().setActive(true);
+    action->removeAllListeners();
+    Ref<PlayerInteractionsController> self(this);
+    Ref<Collider> entering(&other);
+    // The carrying layer takes over before the pick pose starts.
+    action->addListener([self, entering] {
+        PlayerInteractionsController* c = self.get();
+        Collider* col = entering.get();
+        if (!c || !col) return;
+        if (auto* item = col->getComponent<::Item>()) item->PickItem(c->PlayerAnimator.get());
+    });
+    action->addListener([self, entering] {
+        if (PlayerInteractionsController* c = self.get()) c->PickEnable(entering.get());
+    });
+}
+
+void PlayerInteractionsController::onTriggerExit(Collider& other) {
+    if (!other.compareTag("Item")) return;
+    if (Button* action = ActionBtn.get()) {
+        action->removeAllListeners();
+        action->gameObject().setActive(false);
+    }
+}
+
+// ---- The pick -------------------------------------------------------------------------------
+
+void PlayerInteractionsController::PickEnable(Collider* other) {
+    if (!other) return;  // the item went away before the tap
+    GameObject& item = other->gameObject();
+    if (!item.getComponent<::Item>()) {
+        m_report.error(*this, "Item:" + item.name(),
+                       "'" + item.name() + "' is tagged \"Item\" but has no Item: it cannot be picked up");
+        return;
+    }
+    if (Rigidbody* body = m_report.need(rb, *this, "rb")) body->setKinematic(true);
+    setPose(true, true);
+    Item = &item.transform();
+    Vec3 at = item.transform().position();
+    transform().lookAt(Vec3(at.x, transform().position().y, at.z));
+    if (Rigidbody* body = item.getComponent<Rigidbody>()) world().destroy(body);
+}
+
+void PlayerInteractionsController::PickItem() {
+    ::Item* settings = itemSettings("PickItem");
+    if (!settings) return;
+    settings->PickEvent.invoke();
+    if (InventoryManager* inventory = InventoryManager::instance.get()) inventory->SwitchItem(Item.get());
+    else m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+    show(ActionBtn.get(), false);
+}
+
+void PlayerInteractionsController::PlaceItem() {
+    if (::Item* settings = itemSettings("PlaceItem")) settings->PlaceItem();
+}
+
+void PlayerInteractionsController::PickDisable() {
+    if (Rigidbody* body = m_report.need(rb, *this, "rb")) body->setKinematic(false);
+    Button* drop = m_report.need(DrobBtn, *this, "DrobBtn");
+    if (!drop) return;
+    drop->gameObject().setActive(true);
+    drop->removeAllListeners();
+    Ref<PlayerInteractionsController> self(this);
+    drop->addListener([self] {
+        if (PlayerInteractionsController* c = self.get()) c->Drop();
+    });
+}
+
+// ---- The drop -------------------------------------------------------------------------------
+
+void PlayerInteractionsController::Drop() {
+    ::Item* settings = itemSettings("Drop");
+    if (!settings) return;
+    Transform* item = Item.get();
+    settings->DropEvent.invoke();
+    setPose(false, false);
+    // A body of its own again, so it falls; an item dropped twice keeps the one it has.
+    Rigidbody* own = item->gameObject().getComponent<Rigidbody>();
+    if (!own || own->destroyPending()) item->gameObject().addComponent<Rigidbody>();
+    InventoryManager* inventory = InventoryManager::instance.get();
+    // Where it was among the carried items, before it leaves them.
+    Transform* hand = inventory ? inventory->ItemPickupInHand.get() : nullptr;
+    int handIndex = hand && item->parent() == hand ? item->siblingIndex() : -1;
+    item->setParent(nullptr, true);
+    show(DrobBtn.get(), false);
+    settings->RestoreScale();
+    if (inventory) inventory->DropItem(handIndex);
+}
+
+// ---- Slot requests --------------------------------------------------------------------------
+
+void PlayerInteractionsController::boolItemInTheBag(bool status, int CurrentItemind, Transform* DiTEM) {
+    if (DiTEM) setBool("PutInBag", DiTEM->gameObject().activeSelf() ? !status : status);
+    currentItemIndex = CurrentItemind;
+    DummyItem = DiTEM;
+    ItemStatus = status;
+}
+
+void PlayerInteractionsController::PlaceItemInBag() {
+    InventoryManager* inventory = InventoryManager::instance.get();
+    if (!inventory) {
+        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+        return;
+    }
+    Transform* selected = inventory->handChild(currentItemIndex);
+    if (!selected) return;  // the request's item has left the hand since
+    if (Transform* previous = inventory->handChild(inventory->ObjectIndex)) previous->gameObject().setActive(false);
+    selected->gameObject().setActive(ItemStatus);
+    inventory->ObjectIndex = currentItemIndex;
+    UpdatePickable(ItemStatus, selected);
+}
+
+void PlayerInteractionsController::UpdatePickable(bool Status, Transform* PicableItem) {
+    show(m_report.need(DrobBtn, *this, "DrobBtn"), Status);
+    show(m_report.need(ThrowBtn, *this, "ThrowBtn"), Status);
+    if (!Status) return;
+    Item = PicableItem;
+    if (Button* drop = DrobBtn.get()) {
+        drop->removeAllListeners();
+        Ref<PlayerInteractionsController> self(this);
+        drop->addListener([self] {
+            if (PlayerInteractionsController* c = self.get()) c->Drop();
+        });
+    }
+}
+
+void PlayerInteractionsController::DisablePutInBag() {
+    bool shown = DummyItem && DummyItem->gameObject().activeSelf();
+    bool value = shown ? !ItemStatus : ItemStatus;
+    setBool("PutInBag", value);
+    setPose(value, value);
+    Log::info("ItemStatus", ItemStatus ? "True" : "False");
+}
+
+// ---- Helpers --------------------------------------------------------------------------------
+
+::Item* PlayerInteractionsController::itemSettings(const char* step) {
+    Transform* item = Item.get();
+    if (!item) {
+        m_report.error(*this, std::string("Item.") + step, std::string(step) + ": Item is not set (nothing was picked up)");
+        return nullptr;
+    }
+    auto* settings = item->gameObject().getComponent<::Item>();
+    if (!settings)
+        m_report.error(*this, std::string("Item:") + item->gameObject().name(),
+                       "'" + item->gameObject().name() + "' has no Item: it cannot be carried");
+    return settings;
+}
+
+void PlayerInteractionsController::setBool(const char* name, bool value) {
+    if (Animator* a = m_report.need(PlayerAnimator, *this, "PlayerAnimator")) a->setBool(name, value);
+}
+
+void PlayerInteractionsController::setPose(bool pick, bool inHand) {
+    setBool("Pick", pick);
+    setBool("InHand", inHand);
+}
+
+PH_REGISTER_TYPE(PlayerInteractionsController, "PlayerInteractionsController", ph::Behaviour) {
+    t.field("PlayerAnimator", &PlayerInteractionsController::PlayerAnimator);
+    t.field("rb", &PlayerInteractionsController::rb);
+    t.field("ActionBtn", &PlayerInteractionsController::ActionBtn);
+    t.field("DrobBtn", &PlayerInteractionsController::DrobBtn);
+    t.field("ThrowBtn", &PlayerInteractionsController::ThrowBtn);
+    t.field("Item", &PlayerInteractionsController::Item);
+    t.field("currentItemIndex", &PlayerInteractionsController::currentItemIndex);
+    t.field("DummyItem", &PlayerInteractionsController::DummyItem);
+    t.field("ItemStatus", &PlayerInteractionsController::ItemStatus);
+    t.field("PlayerHand", &PlayerInteractionsController::PlayerHand);
+    t.op("PickEnable", &PlayerInteractionsController::PickEnable);
+    t.op("PickItem", &PlayerInteractionsController::PickItem);
+    t.op("PlaceItem", &PlayerInteractionsController::PlaceItem);
+    t.op("PickDisable", &PlayerInteractionsController::PickDisable);
+    t.op("Drop", &PlayerInteractionsController::Drop);
+    t.op("boolItemInTheBag", &PlayerInteractionsController::boolItemInTheBag);
+    t.op("PlaceItemInBag", &PlayerInteractionsController::PlaceItemInBag);
+    t.op("UpdatePickable", &PlayerInteractionsController::UpdatePickable);
+    t.op("DisablePutInBag", &PlayerInteractionsController::DisablePutInBag);
+}
