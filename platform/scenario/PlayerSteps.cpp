@@ -2,7 +2,8 @@
 //   {"do": "walk", "target": "#spear", "within": 0.5, "timeout": 20}
 //       pushes the virtual stick along a navigation path until the player stands within
 //       `within` metres (horizontally) of the target, frame by frame; fails when the timeout
-//       (seconds of scenario time) runs out first. The stick is let go at the end.
+//       (seconds of scenario time) runs out first. The stick is let go at the end, and the
+//       step lasts one frame more, in which the player comes to a stop.
 //   {"do": "look", "target": "#spear"}
 //       drags the look field so that the player's body turns and the camera pitches toward the
 //       target; the look-at probe sees it from the next frame on.
@@ -141,7 +142,9 @@ bool walkStep(StepContext& ctx) {
         Input::setMoveAxis(stick);
         ctx.runFrame();
     }
+    // Let go, and give the motor the frame it takes to stop: later steps find the player still.
     Input::setMoveAxis({0, 0});
+    ctx.runFrame();
     return true;
 }
 

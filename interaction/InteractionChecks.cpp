@@ -1,0 +1,169 @@
+// What `prankhouse check` (and every scene load) refuses in the wiring of carried things: a
+// pickable that could never be carried, an "Item" the player could never pick up, an inventory
+// whose slots could not be made, a player without the hand or body the pick flow moves, and the
+// level's shared buttons these need. Each of these would only show in play, as a tap that does
+// nothing.
+#include <string>
+
+#include "core/GameManager.h"
+#include "interaction/InventoryManager.h"
+#include "interaction/Item.h"
+#include "interaction/ItemUI.h"
+#include "interaction/Objects.h"
+#include "interaction/PlayerInteractionsController.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace ph;
+
+namespace {
+
+struct Found {
+    const ObjectDesc* object;
+    const ComponentDesc* component;
+    std::string pointer;  // of the component
+};
+
+const json* valueOf(const ComponentDesc& c, std::string_view field) {
+    for (const FieldValue& v : c.values)
+        if (v.field && v.field->name == field) return v.value;
+    return nullptr;
+}
+
+bool isSet(const ComponentDesc& c, std::string_view field) {
+    const json* v = valueOf(c, field);
+    return v && !v->is_null();
+}
+
+// The object a reference field names in its file, or null.
+const ObjectDesc* target(const ComponentDesc& c, std::string_view field) {
+    for (const FieldValue& v : c.values) {
+        if (!v.field || v.field->name != field || !v.value || !v.scope) continue;
+        const json& j = *v.value;
+        std::string ref = j.is_string() ? j.get<std::string>() : (j.is_object() ? j.value("ref", std::string()) : std::string());
+        if (ref.size() < 2 || ref[0] != '#') return nullptr;
+        auto it = v.scope->ids.find(ref.substr(1));
+        return it == v.scope->ids.end() ? nullptr : it->second;
+    }
+    return nullptr;
+}
+
+template <class T> bool has(const ObjectDesc& o) {
+    const TypeInfo* t = types().find<T>();
+    for (const ComponentDesc& c : o.components)
+        if (c.type && t && c.type->isA(*t)) return true;
+    return false;
+}
+
+bool contains(const ObjectDesc& root, const ObjectDesc* o) {
+    if (&root == o) return true;
+    for (auto& child : root.children)
+        if (contains(*child, o)) return true;
+    return false;
+}
+
+class Checker {
+public:
+    Checker(const PreparedScene& scene, std::vector<std::string>& errors) : m_scene(scene), m_errors(errors) {}
+
+    void run() {
+        for (size_t i = 0; i < m_scene.roots.size(); ++i) visit(*m_scene.roots[i], "/objects/" + std::to_string(i));
+        checkSharedButtons();
+    }
+
+private:
+    void fail(const std::string& pointer, const std::string& what) { m_errors.push_back(m_scene.file + ":" + pointer + ": " + what); }
+
+    template <class T> const TypeInfo* type() { return types().find<T>(); }
+    bool is(const ComponentDesc& c, const TypeInfo* t) { return c.type && t && c.type->isA(*t); }
+
+    void visit(const ObjectDesc& o, const std::string& pointer) {
+        bool hasItem = false;
+        for (size_t k = 0; k < o.components.size(); ++k) {
+            const ComponentDesc& c = o.components[k];
+            Found f{&o, &c, pointer + "/components/" + std::to_string(k)};
+            if (is(c, type<pickableObject>())) pickable(f);
+            if (is(c, type<Item>())) {
+                hasItem = true;
+                if (o.tag != "Item") fail(f.pointer, "an Item on an object not tagged \"Item\" is never offered to the player");
+            }
+            if (is(c, type<InventoryManager>())) inventory(f);
+            if (is(c, type<PlayerInteractionsController>())) controller(f);
+            if (is(c, type<GameManager>()) && !m_gm) {
+                m_gm = &c;
+                m_gmPointer = f.pointer;
+            }
+        }
+        if (o.tag == "Item" && !hasItem)
+            fail(pointer + "/tag", "tagged \"Item\" but the object has no Item: the player's pick would find no settings");
+        for (size_t i = 0; i < o.children.size(); ++i) visit(*o.children[i], pointer + "/children/" + std::to_string(i));
+    }
+
+    void pickable(const Found& f) {
+        m_needPickableButtons = true;
+        const std::string kind = f.component->type->name;
+        if (!isSet(*f.component, "parent")) fail(f.pointer + "/parent", "not set: " + kind + " needs the holder it is carried under");
+        if (!is(*f.component, type<PickAbleObjects>())) return;
+        if (!has<Rigidbody>(*f.object)) fail(f.pointer, kind + " needs a Rigidbody on its own object to be carried");
+        if (!has<BoxCollider>(*f.object)) fail(f.pointer, kind + " needs a BoxCollider on its own object to be carried");
+        if (is(*f.component, type<Objects>()) && !has<Animator>(*f.object))
+            fail(f.pointer, "Objects needs an Animator on its own object for its pick animation");
+        if (is(*f.component, type<Spear>()) && !has<AudioSource>(*f.object))
+            fail(f.pointer, "Spear needs an AudioSource on its own object for its landing sound");
+    }
+
+    void inventory(const Found& f) {
+        m_inventory = true;
+        for (const char* field : {"InventoryPanel", "ItemButton"})
+            if (!isSet(*f.component, field)) fail(f.pointer + "/" + field, "not set: the inventory cannot show its items");
+        const ObjectDesc* slot = target(*f.component, "ItemButton");
+        const ObjectDesc* panel = target(*f.component, "InventoryPanel");
+        if (slot && !(has<Button>(*slot) && has<Image>(*slot) && has<ItemUI>(*slot)))
+            fail(f.pointer + "/ItemButton", "the slot template needs a Button, an Image and an ItemUI on its object");
+        if (slot && panel && contains(*panel, slot))
+            fail(f.pointer + "/ItemButton", "the slot template lies inside InventoryPanel, where it would count as a slot");
+    }
+
+    void controller(const Found& f) {
+        m_controller = f.pointer;
+        if (!isSet(*f.component, "PlayerHand")) fail(f.pointer + "/PlayerHand", "not set: picked items need a hand to go to");
+        if (!has<Animator>(*f.object)) fail(f.pointer, "the player needs an Animator for the pick and carry poses");
+        if (!has<Rigidbody>(*f.object)) fail(f.pointer, "the player needs a Rigidbody, held still while picking");
+    }
+
+    void checkSharedButtons() {
+        if (!m_controller.empty() && !m_inventory)
+            fail(m_controller, "the scene has no InventoryManager: nothing the player picks up can be carried");
+        if (m_controller.empty() && !m_needPickableButtons) return;
+        if (!m_gm) {
+            fail("/objects", "carried things need the level's GameManager for their buttons; the scene has none");
+            return;
+        }
+        std::vector<const char*> needed;
+        if (!m_controller.empty()) needed.insert(needed.end(), {"ActionButton", "DropBtn", "ThrowBtn"});
+        if (m_needPickableButtons) needed.insert(needed.end(), {"InteractionBtn", "DropBtn", "ThrowBtn"});
+        for (size_t i = 0; i < needed.size(); ++i) {
+            bool seen = false;
+            for (size_t j = 0; j < i; ++j) seen |= std::string(needed[j]) == needed[i];
+            if (!seen && !isSet(*m_gm, needed[i]))
+                fail(m_gmPointer + "/" + needed[i], "not set: the player's carried things are offered on it");
+        }
+    }
+
+    const PreparedScene& m_scene;
+    std::vector<std::string>& m_errors;
+    const ComponentDesc* m_gm = nullptr;
+    std::string m_gmPointer;
+    bool m_inventory = false;
+    bool m_needPickableButtons = false;
+    std::string m_controller;
+};
+
+const bool g_rule = (SceneLoader::addSceneRule([](const PreparedScene& scene, std::vector<std::string>& errors) {
+                         Checker(scene, errors).run();
+                     }),
+                     true);
+
+}  // namespace
