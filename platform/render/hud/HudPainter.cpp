@@ -113,6 +113,9 @@ void HudPainter::draw(World& world, const FrameTarget& target) {
     drawStick(world);
     flush(m_screen);
     m_world = nullptr;
+    // Labels that were not drawn this frame are gone or hidden; their layouts go too.
+    std::erase_if(m_labels, [&](const auto& entry) { return entry.second.lastFrame != m_frame; });
+    ++m_frame;
 }
 
 void HudPainter::drawTree(const GameObject& o, const Node& parent, bool root) {
@@ -193,10 +196,25 @@ void HudPainter::drawLabel(const Text& label, const ScreenRect& r, float scale, 
     text::TextStyle style;
     style.size = float(label.fontSize) * scale;
     style.color = label.color;
-    text::TextBox box{r, label.alignment, true, true};
     bool rich = dynamic_cast<const RichText*>(&label) != nullptr;
-    text::layoutText(m_fonts, label.text, rich, style, scale, box, m_layout);
-    glyphs(m_layout, alpha);
+    uint64_t generation = m_fonts.atlas().generation();
+    CachedLabel& c = m_labels[&label];
+    if (c.text != label.text || c.size != style.size || c.scale != scale || !(c.rect == r) ||
+        c.alignment != label.alignment || !(c.color == label.color) || c.rich != rich || c.atlasGeneration != generation) {
+        text::layoutText(m_fonts, label.text, rich, style, scale, {r, label.alignment, true, true}, c.layout);
+        c.text = label.text;
+        c.size = style.size;
+        c.scale = scale;
+        c.rect = r;
+        c.alignment = label.alignment;
+        c.color = label.color;
+        c.rich = rich;
+        // A glyph the full atlas could not take is missing from this layout: lay it out again
+        // once the atlas has started over.
+        c.atlasGeneration = m_fonts.atlas().full() ? 0 : generation;
+    }
+    c.lastFrame = m_frame;
+    glyphs(c.layout, alpha);
 }
 
 void HudPainter::glyphs(const text::TextLayout& layout, float alpha) {

@@ -5,6 +5,7 @@
 // pointer routing hits), scaled from each canvas's reference resolution to the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,6 +60,21 @@ private:
     text::Fonts m_fonts;
     hud::Geometry m_geometry;
     text::TextLayout m_layout;
+    // Labels laid out in earlier frames, kept while their inputs stay the same: most of the
+    // HUD's text does not change from one frame to the next.
+    struct CachedLabel {
+        std::string text;
+        float size = 0, scale = 0;
+        ScreenRect rect;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        Color color;
+        bool rich = false;
+        uint64_t atlasGeneration = 0;
+        uint64_t lastFrame = 0;
+        text::TextLayout layout;
+    };
+    std::unordered_map<const Text*, CachedLabel> m_labels;
+    uint64_t m_frame = 0;
     Vec2 m_screen;
 
     // This frame's scene facts the HUD needs.
