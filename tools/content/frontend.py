@@ -126,12 +126,16 @@ def image_bar_loading(id_):
 
 def slider_loading(id_):
     slider = obj(id_ + "Slider", "Bar", [rect((0.5, 0.5), (1000, 44), (0, -130)),
-                                         {"type": "Slider", "value": 0, "interactable": False}])
+                                         {"type": "Slider", "value": 0, "interactable": False,
+                                          "fillColor": ORANGE, "backgroundColor": TRACK, "handleColor": [0, 0, 0, 0]}])
     return loading_screen(id_, slider)
 
 
 def back_button(id_, clicks):
-    return button(id_, "Back", "BACK", rect((0, 0), (300, 130), (60, 60)), GREY, clicks, 56)
+    # Esc on a desktop is the phone's back key: it taps the back button a finger could reach.
+    b = button(id_, "Back", "BACK", rect((0, 0), (300, 130), (60, 60)), GREY, clicks, 56)
+    b["components"].append({"type": "KeyShortcut", "key": "Escape"})
+    return b
 
 
 def scene(name, objects):

@@ -240,13 +240,14 @@ void HudPainter::disc(Vec2 centre, float radius, Color c) {
 }
 
 void HudPainter::drawSlider(const GameObject& o, const Slider& slider, const ScreenRect& r, float alpha) {
-    if (!slider.isInteractable()) alpha *= 0.5f;
     // An image on the slider's object is its track; without one it draws its own.
     if (!o.getComponent<Image>()) solid(r, faded(slider.backgroundColor, alpha));
     float w = r.size().x, h = r.size().y;
     float x = r.min.x + w * slider.normalizedValue();
     if (x > r.min.x) solid({r.min, {x, r.max.y}}, faded(slider.fillColor, alpha));
-    if (slider.handleColor.a > 0) disc({x, r.center().y}, h * 0.7f, faded(slider.handleColor, alpha));
+    // The handle is what a finger takes: greyed out when it cannot move.
+    Color handle = slider.isInteractable() ? slider.handleColor : times(slider.handleColor, {0.78f, 0.78f, 0.78f, 0.5f});
+    if (handle.a > 0) disc({x, r.center().y}, h * 0.7f, faded(handle, alpha));
 }
 
 // ---- The radar and the markers ----------------------------------------------------------------
