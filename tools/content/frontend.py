@@ -131,11 +131,15 @@ def slider_loading(id_):
     return loading_screen(id_, slider)
 
 
+def key(b, name):
+    """The key that taps this button on a desktop (Escape stands for a phone's back button)."""
+    b["components"].append({"type": "KeyShortcut", "key": name})
+    return b
+
+
 def back_button(id_, clicks):
     # Esc on a desktop is the phone's back key: it taps the back button a finger could reach.
-    b = button(id_, "Back", "BACK", rect((0, 0), (300, 130), (60, 60)), GREY, clicks, 56)
-    b["components"].append({"type": "KeyShortcut", "key": "Escape"})
-    return b
+    return key(button(id_, "Back", "BACK", rect((0, 0), (300, 130), (60, 60)), GREY, clicks, 56), "Escape")
 
 
 def scene(name, objects):
@@ -274,7 +278,7 @@ def main_menu_scene():
     click = lambda op: [call("menu", "MainMenu", "PlayAudio"), call("menu", "MainMenu", op)]
     title = obj("title", "Title", [rect((0.5, 1), (1500, 220), (0, -140)), text("PRANK HOUSE", 150, ORANGE),
                                    {"type": "Animator", "controller": "controllers/menu_title.json"}])
-    play = button("playButton", "Play", "PLAY", rect((0.5, 0.5), (560, 190), (0, -70)), GREEN, click("Play"), 100)
+    play = key(button("playButton", "Play", "PLAY", rect((0.5, 0.5), (560, 190), (0, -70)), GREEN, click("Play"), 100), "Return")
     play["components"].append({"type": "Animation", "clip": "animations/button_pulse.json", "enabled": False})
     offline = obj("offlinePanel", "NoNetworkPanel", [stretch(), image(SHADE)], [
         obj("offlineTitle", "Title", [rect((0.5, 0.5), (1500, 130), (0, 150)), text("No internet connection", 84, WHITE)]),
@@ -304,12 +308,12 @@ def main_menu_scene():
 # ---- Character screen and its mode panel ------------------------------------------------------
 
 
-def show_stage(model_objects):
-    """A camera before a round platform; the models stand on it at the origin."""
+def show_stage(model_objects, at=(0, 0, 0)):
+    """A camera before a round platform; the models stand on it at `at`."""
     return [
-        obj("camera", "Camera", [{"type": "Camera", "fov": 40}], position=[0, 1.15, -4.6], rotation=[6, 0, 0]),
+        obj("camera", "Camera", [{"type": "Camera", "fov": 40}], position=[0, 1.05, -6.2], rotation=[3, 0, 0]),
         obj("stage", "Stage", [], [
-            part("platform", "cylinder", (0, -0.05, 0), (2.2, 0.05, 2.2), [0.22, 0.26, 0.42, 1]),
+            part("platform", "cylinder", (at[0], -0.05, at[2]), (2.2, 0.05, 2.2), [0.22, 0.26, 0.42, 1]),
             part("floor", "plane", (0, -0.1, 0), (30, 1, 30), [0.1, 0.12, 0.22, 1]),
         ]),
     ] + model_objects
@@ -365,7 +369,7 @@ def character_scene():
         character_card("girl", "GIRL", "right", False, "SelectGirl"),
         back_button("selectBack", [call("select", "CharacterSelection", "Back")]),
         # The mode screen comes between this screen and the level screen.
-        button("nextButton", "Next", "NEXT", rect((1, 0), (380, 150), (-60, 60)), GREEN, [show("modePanel")], 72),
+        key(button("nextButton", "Next", "NEXT", rect((1, 0), (380, 150), (-60, 60)), GREEN, [show("modePanel")], 72), "Return"),
         image_bar_loading("selectLoading"),
         mode_panel(),
     ], [{"type": "CharacterSelection", "loading": "#selectLoading", "Bar": "#selectLoadingBarFill", "Boy": "#boyModel",
@@ -380,19 +384,22 @@ def character_scene():
 
 def level_button(i):
     col, row = i % 5, i // 5
-    lock = obj("lock%d" % i, "Lock", [rect((1, 0), (70, 70), (-10, 10)),
+    lock = obj("lock%d" % i, "Lock", [rect((1, 1), (54, 54), (-8, -8)),
                                       image(WHITE, sprite="sprites/lock.png", raycastTarget=False),
                                       {"type": "ButtonLock"}])
-    return button("level%d" % (i + 1), "Level%d" % (i + 1), str(i + 1),
-                  rect((0, 1), (180, 180), (col * 215, -row * 240)), BLUE,
-                  [call("levelScreen", "LevelSelection", "PlayLevel", i)], 84, interactable=False, children=[lock])
+    b = button("level%d" % (i + 1), "Level%d" % (i + 1), str(i + 1),
+               rect((0, 1), (180, 180), (30 + col * 215, -30 - row * 215)), BLUE,
+               [call("levelScreen", "LevelSelection", "PlayLevel", i)], 84, interactable=False, children=[lock])
+    # Locked levels read as solid grey, not as see-through blue.
+    next(c for c in b["components"] if c["type"] == "Button")["disabledColor"] = [0.42, 0.45, 0.55, 1]
+    return b
 
 
 def level_scene():
-    grid = obj("levels", "Levels", [rect((0, 0.5), (1040, 420), (150, 10), pivot=(0, 0.5))],
+    grid = obj("levels", "Levels", [rect((0, 0.5), (1105, 460), (120, 0), pivot=(0, 0.5)), image(PANEL)],
                [level_button(i) for i in range(10)])
     screen = canvas("levelScreen", "LevelScreen", [
-        obj("levelTitle", "Title", [rect((0, 1), (1100, 140), (150, -130)), text("CHOOSE A LEVEL", 96, ORANGE, "MiddleLeft")]),
+        obj("levelTitle", "Title", [rect((0, 1), (1100, 140), (120, -120)), text("CHOOSE A LEVEL", 96, ORANGE, "MiddleLeft")]),
         grid,
         back_button("levelBack", [call("levelScreen", "LevelSelection", "BackButton")]),
         image_bar_loading("levelLoading"),
@@ -402,7 +409,7 @@ def level_scene():
         model_instance("boyModel", "prefabs/frontend/boy_model.json", False, (1.45, 0, 0)),
         model_instance("girlModel", "prefabs/frontend/girl_model.json", False, (1.45, 0, 0)),
     ])
-    return scene("LevelSelection", show_stage([]) + [models, screen])
+    return scene("LevelSelection", show_stage([], (1.45, 0, 0)) + [models, screen])
 
 
 # ---- The stand-in gameplay scene --------------------------------------------------------------
@@ -469,10 +476,12 @@ def gameplay_scene():
     hud = find(objects, "canvas")
     hud["components"] = [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}, stretch()]
     fail = find(objects, "failPanel")
+    # The fail panel asks for an ad as it opens and refreshes the banner as it closes.
+    fail["components"].append({"type": "NativeAdsController"})
     fail["children"].append(button("failMenu", "Menu", "MENU", rect((0.5, 0.5), (200, 80), (0, -100)), GREY,
                                    [call("gm", "GameManager", "Menu")], 36))
-    hud["children"].append(button("menuButton", "Menu", "MENU", rect((0, 1), (220, 110), (40, -120)), GREY,
-                                  [call("gm", "GameManager", "Menu")], 44))
+    hud["children"].append(key(button("menuButton", "Menu", "MENU", rect((0, 1), (220, 110), (40, -120)), GREY,
+                                      [call("gm", "GameManager", "Menu")], 44), "Escape"))
     hud["children"].append(slider_loading("gameLoading"))
     return g
 
