@@ -331,10 +331,8 @@ void HudPainter::drawNavigationMarkers() {
         const NavigationMarker* m = ref.get();
         if (!m || !m->isActiveAndEnabled()) continue;
         Vec3 v = view.transformPoint(m->transform().position());
-        // Behind the camera the projection mirrors; the direction still says which way to turn.
-        float w = std::fabs(v.z) > 1e-4f ? v.z : 1e-4f;
+        float w = std::max(v.z, 1e-4f);
         Vec2 ndc{proj.m[0][0] * v.x / w, proj.m[1][1] * v.y / w};
-        if (v.z < 0) ndc = ndc * -1.0f;
         Vec2 at{(ndc.x + 1) * 0.5f * m_screen.x, (ndc.y + 1) * 0.5f * m_screen.y};
         ScreenRect inner{{margin, margin}, {m_screen.x - margin, m_screen.y - margin}};
         bool onScreen = v.z > 0 && inner.contains(at);
@@ -350,11 +348,12 @@ void HudPainter::drawNavigationMarkers() {
             }
             continue;
         }
-        // Off the screen: an arrow on the border, pointing the way.
+        // Off the screen: an arrow on the border, pointing the way. Behind the player it sits
+        // on the side to turn towards.
         Vec2 mid = m_screen * 0.5f;
-        Vec2 dir = at - mid;
+        Vec2 dir = v.z > 0 ? at - mid : Vec2{v.x >= 0 ? 1.0f : -1.0f, 0};
         float len = dir.length();
-        dir = len > 1e-3f ? dir * (1.0f / len) : Vec2{0, -1};
+        dir = len > 1e-3f ? dir * (1.0f / len) : Vec2{1, 0};
         Vec2 half = inner.size() * 0.5f;
         float k = std::min(std::fabs(dir.x) > 1e-5f ? half.x / std::fabs(dir.x) : 1e9f,
                            std::fabs(dir.y) > 1e-5f ? half.y / std::fabs(dir.y) : 1e9f);

@@ -264,16 +264,14 @@ TEST_F(HudTest, MarkersPointAtTheirObjectsAndTheRadarShowsThem) {
         for (int x = 300; x < 340; ++x) marked += near(at(p, float(x), float(y)), {255, 209, 64}, 40);
     EXPECT_GT(marked, 50);
 
-    // Behind the player: an arrow on the bottom border instead.
-    ahead.transform().setPosition({0, 1, -5});
+    // Behind the player and to the left: an arrow on the left border, none elsewhere.
+    ahead.transform().setPosition({-2, 1, -5});
     Picture behind = shot(640, 360);
-    int atBorder = 0, atMiddle = 0;
-    for (int x = 0; x < 640; ++x) {
-        for (int y = 0; y < 60; ++y) atBorder += near(at(behind, float(x), float(y)), {255, 209, 64}, 40);
-        for (int y = 170; y < 230; ++y) atMiddle += near(at(behind, float(x), float(y)), {255, 209, 64}, 40);
-    }
-    EXPECT_GT(atBorder, 50);
-    EXPECT_EQ(atMiddle, 0);
+    int left = 0, elsewhere = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x) (x < 60 ? left : elsewhere) += near(at(behind, float(x), float(y)), {255, 209, 64}, 40);
+    EXPECT_GT(left, 50);
+    EXPECT_EQ(elsewhere, 0);
 
     // The radar: a dot ahead of the player shows above the radar's centre.
     ahead.getComponent<NavigationMarker>()->setEnabled(false);
