@@ -5,6 +5,10 @@
 #include <fstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Registry.h"
+
 namespace ph {
 
 namespace {
@@ -147,5 +151,38 @@ std::shared_ptr<AudioClip> readAudioClip(const std::string& absPath, std::string
     }
     return clip;
 }
+
+// A sound listing ({"sounds": {"name": "sounds/file.wav", ...}}) names the clips the game
+// ships, so the content check reads every one of them: a missing file, a path that leaves
+// content/ or a header the runtime cannot understand is an error at its entry.
+void validateSoundList(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors) {
+    auto fail = [&](const std::string& pointer, const std::string& what) { errors.push_back(file + ":" + pointer + ": " + what); };
+    if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object()) {
+        fail("/sounds", "expected an object of sound name -> clip path");
+        return;
+    }
+    for (auto& [key, value] : doc.items())
+        if (key != "sounds") fail("/" + CheckContext::escapePointer(key), "unknown key (a sound listing has only sounds)");
+    for (auto& [name, path] : doc["sounds"].items()) {
+        const std::string ptr = "/sounds/" + CheckContext::escapePointer(name);
+        if (!path.is_string()) {
+            fail(ptr, "expected a clip path relative to content/");
+            continue;
+        }
+        std::string why;
+        auto abs = resolveContentPath(path.get<std::string>(), &why);
+        if (!abs) {
+            fail(ptr, why);
+            continue;
+        }
+        std::string error;
+        auto clip = readAudioClip(*abs, error);
+        if (!clip) fail(ptr, path.get<std::string>() + ": " + error);
+        else if (clip->corrupt) fail(ptr, path.get<std::string>() + ": " + clip->problem);
+        else if (clip->length <= 0) fail(ptr, path.get<std::string>() + ": the clip holds no sound");
+    }
+}
+
+PH_ASSET_KIND("sounds", validateSoundList);
 
 }  // namespace ph

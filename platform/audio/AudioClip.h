@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/content/Assets.h"
 
@@ -37,5 +40,9 @@ template <> struct AssetTraits<AudioClip> {
 };
 
 using AudioClipRef = AssetRef<AudioClip>;
+
+// Checks a sound listing: every entry must name a readable, sound-holding clip inside content/.
+// Errors are "file:/sounds/name: message".
+void validateSoundList(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors);
 
 }  // namespace ph

@@ -19,15 +19,39 @@ namespace {
 constexpr int kMaxDepth = 64;        // nesting of children
 constexpr int kMaxPrefabDepth = 16;  // nesting of prefabs in prefabs
 
+// "#id" names an object of the file; "#id/Child/Grandchild" an object below it by the names
+// of its children, so a scene can point into the copy of a prefab it placed (the hand of a
+// character, the wing of a door) without the prefab knowing the scene.
+const ObjectDesc* findDesc(const IdScope& scope, std::string_view ref) {
+    size_t slash = ref.find('/');
+    auto it = scope.ids.find(std::string(ref.substr(0, slash)));
+    if (it == scope.ids.end()) return nullptr;
+    const ObjectDesc* d = it->second;
+    while (d && slash != std::string_view::npos) {
+        ref = ref.substr(slash + 1);
+        slash = ref.find('/');
+        std::string_view part = ref.substr(0, slash);
+        if (part.empty()) continue;
+        const ObjectDesc* next = nullptr;
+        for (auto& c : d->children)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        d = next;
+    }
+    return d;
+}
+
 struct ScopeIndex final : RefIndex {
     const IdScope& scope;
     explicit ScopeIndex(const IdScope& s) : scope(s) {}
-    bool hasId(std::string_view id) const override { return scope.ids.count(std::string(id)) != 0; }
+    bool hasId(std::string_view id) const override { return findDesc(scope, id) != nullptr; }
     std::vector<const TypeInfo*> componentsOf(std::string_view id) const override {
         std::vector<const TypeInfo*> out;
-        auto it = scope.ids.find(std::string(id));
-        if (it == scope.ids.end()) return out;
-        for (auto& c : it->second->components) out.push_back(c.type);
+        const ObjectDesc* d = findDesc(scope, id);
+        if (!d) return out;
+        for (auto& c : d->components) out.push_back(c.type);
         out.push_back(types().find<Transform>());
         return out;
     }
@@ -37,8 +61,8 @@ struct ScopeResolver final : RefResolver {
     const IdScope& scope;
     explicit ScopeResolver(const IdScope& s) : scope(s) {}
     GameObject* object(std::string_view id) const override {
-        auto it = scope.ids.find(std::string(id));
-        return it == scope.ids.end() ? nullptr : it->second->built;
+        const ObjectDesc* d = findDesc(scope, id);
+        return d ? d->built : nullptr;
     }
 };
 
@@ -130,7 +154,9 @@ private:
                 return true;
             }
             std::string id = v.get<std::string>();
-            if (!scope.ids.emplace(id, &d).second)
+            if (id.find('/') != std::string::npos)
+                ctx.fail("an id cannot contain \"/\" (\"#id/Child\" points below an object)");
+            else if (!scope.ids.emplace(id, &d).second)
                 ctx.fail("duplicate id \"" + id + "\"");
             else
                 d.id = id;
@@ -280,6 +306,8 @@ private:
                 // The root keeps its id inside the prefab and gets the instance's in this file.
                 if (!value.is_string() || value.get<std::string>().empty())
                     error(file, p, "expected an id string, got " + typeOf(value));
+                else if (value.get<std::string>().find('/') != std::string::npos)
+                    error(file, p, "an id cannot contain \"/\" (\"#id/Child\" points below an object)");
                 else if (!scope.ids.emplace(value.get<std::string>(), d.get()).second)
                     error(file, p, "duplicate id \"" + value.get<std::string>() + "\"");
                 else

@@ -4,6 +4,9 @@
 // checks every value; it touches no live object, so it runs on a worker thread. `build`
 // then makes the objects on the main thread, dormant, ready for World::replaceActiveScene.
 // A file with any error yields no scene at all: nothing is ever half-loaded.
+//
+// References name objects of the same file: "#id", or "#id/Child/Grandchild" for an object
+// below it by its children's names (the hand inside a character prefab the scene placed).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -242,3 +243,31 @@ TEST_F(AudioTest, CutsceneSoundsPlayOnTheBoundSource) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, ASoundListingReportsEachUnusableEntryAtItsPointer) {
+    write("sounds/broken.wav", "RIFF....WAVEjunk");
+    write("sounds/empty.wav", wav(8000, 1, 16, 0));
+    write("sounds/notes.txt", "not a sound");
+    const nlohmann::json listing = {{"sounds",
+                                     {{"quarter", "sounds/quarter.wav"},
+                                      {"gone", "sounds/gone.wav"},
+                                      {"broken", "sounds/broken.wav"},
+                                      {"empty", "sounds/empty.wav"},
+                                      {"text", "sounds/notes.txt"},
+                                      {"outside", "../secret.wav"},
+                                      {"number", 3}}}};
+    std::vector<std::string> errors;
+    validateSoundList(listing, "sounds.json", errors);
+    auto errorAt = [&](const std::string& pointer) {
+        return std::count_if(errors.begin(), errors.end(),
+                             [&](const std::string& e) { return e.rfind("sounds.json:" + pointer + ": ", 0) == 0; });
+    };
+    EXPECT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errorAt("/sounds/quarter"), 0);
+    for (const char* p : {"/sounds/gone", "/sounds/broken", "/sounds/empty", "/sounds/text", "/sounds/outside", "/sounds/number"})
+        EXPECT_EQ(errorAt(p), 1) << p;
+
+    errors.clear();
+    validateSoundList({{"sound", {}}}, "sounds.json", errors);
+    EXPECT_FALSE(errors.empty());
+}

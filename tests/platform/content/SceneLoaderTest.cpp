@@ -74,6 +74,11 @@ TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
         {"bad vector", R"({"scene": "S", "objects": [{"position": [1, "x", 2]}]})", ":/objects/0/position: expected an array of 3 numbers"},
         {"bad override", R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json", "set": {"TestRecorder.nope": 1}}]})",
          "/objects/0/set/TestRecorder.nope: unknown field \"nope\""},
+        {"slash in an id", R"({"scene": "S", "objects": [{"id": "a/b"}]})", ":/objects/0/id: an id cannot contain \"/\""},
+        {"path below an instance that is not there",
+         R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json", "id": "ok"},
+             {"components": [{"type": "TestRecorder", "activateInStart": "#ok/Missing"}]}]})",
+         ":/objects/1/components/0/activateInStart: dangling reference \"#ok/Missing\""},
     };
     for (const Case& c : cases) {
         ContentDir dir;
@@ -99,7 +104,8 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
     std::string scene = dir.write("scenes/S.json", R"({"scene": "House", "objects": [
         {"prefab": "prefabs/door.json", "id": "kitchenDoor", "name": "KitchenDoor", "position": [3, 0, 1],
          "set": {"TestRecorder.label": "kitchen"}},
-        {"prefab": "prefabs/door.json", "id": "frontDoor"}]})");
+        {"prefab": "prefabs/door.json", "id": "frontDoor"},
+        {"id": "bell", "components": [{"type": "TestRecorder", "activateInStart": "#frontDoor/Wing/Knob"}]}]})");
     World w;
     std::vector<std::string> errors;
     ASSERT_TRUE(SceneLoader::loadNow(w, scene, errors)) << errors[0];
@@ -115,6 +121,9 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
     EXPECT_TRUE(wing->activeSelf());
     EXPECT_EQ(wing->transform().child(0)->gameObject().name(), "Knob");
     EXPECT_EQ(w.activeScene().findById("frontDoor")->getComponent<test::Recorder>()->label, "door");
+    // A scene points below a prefab's copy by the names of its children.
+    GameObject* frontKnob = &w.activeScene().findById("frontDoor")->transform().child(0)->child(0)->gameObject();
+    EXPECT_EQ(w.activeScene().findById("bell")->getComponent<test::Recorder>()->activateInStart.get(), frontKnob);
     EXPECT_EQ(w.activeScene().name(), "House");
 }
 
