@@ -234,14 +234,52 @@ private:
     }
 
     void children(ObjectDesc& d, const json& v, const std::string& file, const std::string& p, IdScope& scope, int depth,
-                  int prefabDepth) {
+                  int prefabDepth, bool ofInstance = false) {
         if (!v.is_array()) {
             error(file, p, "expected an array of objects, got " + typeOf(v));
             return;
         }
-        for (size_t i = 0; i < v.size(); ++i)
-            if (auto child = object(v[i], file, p + "/" + std::to_string(i), scope, depth + 1, prefabDepth))
-                d.children.push_back(std::move(child));
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string cp = p + "/" + std::to_string(i);
+            // A child added to a placed prefab may hang below one of the prefab's own objects
+            // ("under": "Rig/Hips/Spine"): a key in a character's hand, a lamp on a shelf.
+            ObjectDesc* parent = &d;
+            const json* child = &v[i];
+            json stripped;
+            if (ofInstance && child->is_object() && child->contains("under")) {
+                const json& under = (*child)["under"];
+                parent = under.is_string() ? findBelow(d, under.get<std::string>()) : nullptr;
+                if (!parent) {
+                    error(file, cp + "/under",
+                          under.is_string() ? "the prefab has no object \"" + under.get<std::string>() + "\" to put it under"
+                                            : "expected a path of child names, got " + typeOf(under));
+                    continue;
+                }
+                stripped = *child;
+                stripped.erase("under");
+                child = &stripped;
+            }
+            if (auto built = object(*child, file, cp, scope, depth + 1, prefabDepth)) parent->children.push_back(std::move(built));
+        }
+    }
+
+    static ObjectDesc* findBelow(ObjectDesc& d, const std::string& path) {
+        ObjectDesc* at = &d;
+        size_t start = 0;
+        while (at && start <= path.size()) {
+            size_t slash = path.find('/', start);
+            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+            if (part.empty()) continue;
+            ObjectDesc* next = nullptr;
+            for (auto& c : at->children)
+                if (c->name == part) {
+                    next = c.get();
+                    break;
+                }
+            at = next;
+        }
+        return at;
     }
 
     std::unique_ptr<ObjectDesc> instance(const json& j, const std::string& file, const std::string& ptr, IdScope& scope,
@@ -301,7 +339,7 @@ private:
                 }
                 for (size_t i = 0; i < value.size(); ++i) component(*d, value[i], file, p + "/" + std::to_string(i), scope);
             } else if (key == "children") {
-                children(*d, value, file, p, scope, depth, prefabDepth);
+                children(*d, value, file, p, scope, depth, prefabDepth, true);
             } else if (key == "id") {
                 // The root keeps its id inside the prefab and gets the instance's in this file.
                 if (!value.is_string() || value.get<std::string>().empty())

@@ -7,6 +7,8 @@
 //
 // References name objects of the same file: "#id", or "#id/Child/Grandchild" for an object
 // below it by its children's names (the hand inside a character prefab the scene placed).
+// A placed prefab takes more children; one with "under": "Child/Grandchild" hangs below that
+// object of the prefab's copy (a key in the character's hand).
 #pragma once
 
 #include <functional>

@@ -75,6 +75,9 @@ TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
         {"bad override", R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json", "set": {"TestRecorder.nope": 1}}]})",
          "/objects/0/set/TestRecorder.nope: unknown field \"nope\""},
         {"slash in an id", R"({"scene": "S", "objects": [{"id": "a/b"}]})", ":/objects/0/id: an id cannot contain \"/\""},
+        {"child under a missing object", R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json",
+             "children": [{"name": "Extra", "under": "Nowhere"}]}]})",
+         ":/objects/0/children/0/under: the prefab has no object \"Nowhere\""},
         {"path below an instance that is not there",
          R"({"scene": "S", "objects": [{"prefab": "prefabs/ok.json", "id": "ok"},
              {"components": [{"type": "TestRecorder", "activateInStart": "#ok/Missing"}]}]})",
@@ -105,7 +108,9 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
         {"prefab": "prefabs/door.json", "id": "kitchenDoor", "name": "KitchenDoor", "position": [3, 0, 1],
          "set": {"TestRecorder.label": "kitchen"}},
         {"prefab": "prefabs/door.json", "id": "frontDoor"},
-        {"id": "bell", "components": [{"type": "TestRecorder", "activateInStart": "#frontDoor/Wing/Knob"}]}]})");
+        {"id": "bell", "components": [{"type": "TestRecorder", "activateInStart": "#frontDoor/Wing/Knob"}]},
+        {"prefab": "prefabs/door.json", "id": "backDoor",
+         "children": [{"id": "sign", "name": "Sign", "under": "Wing/Knob"}]}]})");
     World w;
     std::vector<std::string> errors;
     ASSERT_TRUE(SceneLoader::loadNow(w, scene, errors)) << errors[0];
@@ -124,6 +129,11 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
     // A scene points below a prefab's copy by the names of its children.
     GameObject* frontKnob = &w.activeScene().findById("frontDoor")->transform().child(0)->child(0)->gameObject();
     EXPECT_EQ(w.activeScene().findById("bell")->getComponent<test::Recorder>()->activateInStart.get(), frontKnob);
+    // A child added to a placed prefab may hang below one of its objects.
+    GameObject* sign = w.activeScene().findById("sign");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->transform().parent()->gameObject().name(), "Knob");
+    EXPECT_EQ(sign->transform().parent()->parent()->parent(), &w.activeScene().findById("backDoor")->transform());
     EXPECT_EQ(w.activeScene().name(), "House");
 }
 
