@@ -1,0 +1,488 @@
+"""The characters: prefabs of the boy and the girl (players, cutscene doubles, punishment
+dummies, rag dolls), the teacher, the newspaper seller, the boyfriend, the cat and the rats,
+with their animator controllers.
+
+Her controller and the visitors' are built on the game's existing antagonist controllers
+(content/controllers/antagonist*.json): the same parameters, states, transitions and state
+behaviours, with walking and running split off the standing state and a pose for every state.
+"""
+
+import copy
+import json
+import os
+
+from . import motions as M
+from .common import node, instance, prefab_doc
+from .rig import (BODIES, CAT, RAT, animal, eye_height, height, pose_node, HUMAN_JOINTS, HOLD_R, HAND_R, human_head_path)
+
+CONTROLLERS = "controllers/characters/"
+PREFABS = "prefabs/characters/"
+
+
+def fit(curve, length):
+    """Repeats a looping curve to fill a state whose length is a whole number of its periods,
+    so every curve of a state runs on the state's own clock."""
+    if len(curve) < 2:
+        return curve
+    end = curve[-1][0]
+    if end >= length - 1e-6 or end <= 0 or abs(curve[0][1] - curve[-1][1]) > 1e-6:
+        return curve
+    n = length / end
+    if abs(n - round(n)) > 1e-3:
+        return curve
+    out = list(curve)
+    for k in range(1, int(round(n))):
+        out += [[round(t + k * end, 3), v] for t, v in curve[1:]]
+    return out
+
+
+def trim(curve, length):
+    """Cuts a curve at the state's end, closing on the value it has there."""
+    if curve[-1][0] <= length + 1e-6:
+        return curve
+    kept = [k for k in curve if k[0] <= length + 1e-6]
+    after = next(k for k in curve if k[0] > length + 1e-6)
+    before = kept[-1]
+    f = (length - before[0]) / (after[0] - before[0])
+    if before[0] < length - 1e-6:
+        kept.append([round(length, 3), round(before[1] + (after[1] - before[1]) * f, 3)])
+    return kept
+
+
+def fitted(transforms, length, loop=True):
+    for t in transforms:
+        for g in ("position", "rotation", "scale"):
+            for a, c in t.get(g, {}).items():
+                t[g][a] = trim(fit(c, length) if loop else c, length)
+    return transforms
+
+
+def state(name, motion, length, loop=True, transitions=None, curves=None, human=True, scale=False, behaviours=None,
+          events=None):
+    s = {"name": name, "length": length, "loop": loop}
+    if motion is not None:
+        tr = M.human_state(motion, scale) if human else M.animal_state(motion)
+        s["transforms"] = fitted(tr, length, loop)
+    if curves:
+        s["curves"] = curves
+    if transitions:
+        s["transitions"] = transitions
+    if behaviours:
+        s["behaviours"] = behaviours
+    if events:
+        s["events"] = events
+    return s
+
+
+def cond(param, op=None, value=None):
+    c = {"param": param}
+    if op:
+        c["op"] = op
+    if value is not None:
+        c["value"] = value
+    return c
+
+
+def to(target, *conditions, exit_time=None):
+    t = {"to": target}
+    if conditions:
+        t["conditions"] = list(conditions)
+    if exit_time is not None:
+        t["exitTime"] = exit_time
+    return t
+
+
+def read_controller(repo, rel):
+    with open(os.path.join(repo, "content", rel)) as f:
+        return json.load(f)
+
+
+# ---- Her controller ---------------------------------------------------------------------------
+
+# State name in the antagonist controller -> (motion, length). Lengths of the states that
+# something times (Pick's exit, Punish, Die and EShock) stay as they are.
+TEACHER_MOTIONS = {
+    "Locomotion": (M.idle(3.0), 6.0),
+    "Reading": (M.reading(), 4.0),
+    "AngryTalk": (M.angry_talk(0.8), 1.6),
+    "Talk": (M.talk(1.6), 3.2),
+    "Laugh": (M.laugh(0.4), 0.4),
+    "Investigate": (M.investigate(2.4), 2.4),
+    "Scream": (M.scream(0.3), 0.3),
+    "Frightened": (M.frightened(0.25), 0.25),
+    "Pick": (M.pick(1.0), None),
+    "Punish": (M.punish_grab(0.5), None),
+    "Punishment0": (M.spanking(0.45), 0.45 * 8),
+    "Punishment1": (M.ear_pulling(0.6), 0.6 * 6),
+    "Die": (M.fall_back(0.8, vanish_at=2.95), None),
+    "EShock": (M.shock(3.0, 2.0, 2.95), None),
+}
+
+
+def teacher_controller(base):
+    c = copy.deepcopy(base)
+    c["controller"] = "Teacher"
+    layer = c["layers"][0]
+    states = layer["states"]
+    by_name = {s["name"]: s for s in states}
+    missing = [n for n in TEACHER_MOTIONS if n not in by_name]
+    if missing:
+        raise SystemExit("antagonist controller has no states " + ", ".join(missing))
+    for s in states:
+        motion, length = TEACHER_MOTIONS.get(s["name"], (M.idle(), None))
+        if length:
+            s["length"] = length
+        tr = M.human_state(motion, scale=True)
+        s["transforms"] = fitted(tr, s["length"], s.get("loop", False))
+    # Standing, walking and running: the motor's "Forward" picks the gait. Walking and running
+    # leave for the same states standing does.
+    loco = by_name["Locomotion"]
+    exits = [t for t in loco.get("transitions", [])]
+    walk = state("Walk", M.walk(1.1), 1.1, transitions=exits + [to("Run", cond("Forward", "greater", 0.6)),
+                                                                 to("Locomotion", cond("Forward", "less", 0.05))], scale=True)
+    run = state("Run", M.run(0.6), 0.6, transitions=exits + [to("Walk", cond("Forward", "less", 0.55))], scale=True)
+    loco["transitions"] = exits + [to("Walk", cond("Forward", "greater", 0.05))]
+    i = states.index(loco)
+    states[i + 1:i + 1] = [walk, run]
+    return c
+
+
+# ---- The visitors -----------------------------------------------------------------------------
+
+def seller_controller(base):
+    c = copy.deepcopy(base)
+    c["controller"] = "NewspaperSeller"
+    motions = {"Idle": (M.idle(3.0), 6.0), "Talking": (M.talk(1.6), 3.2), "Pick": (M.pick(1.0), None)}
+    for s in c["layers"][0]["states"]:
+        motion, length = motions[s["name"]]
+        if length:
+            s["length"] = length
+        tr = M.human_state(motion)
+        s["transforms"] = fitted(tr, s["length"], s.get("loop", False))
+    return c
+
+
+def boyfriend_controller(base):
+    c = copy.deepcopy(base)
+    c["controller"] = "Boyfriend"
+    for s in c["layers"][0]["states"]:
+        motion, length = {"Sitting": (M.sit(), 1.0), "Standing": (M.idle(3.0), 6.0)}[s["name"]]
+        s["length"] = length
+        s["transforms"] = fitted(M.human_state(motion), length)
+    # Layer 2 is the hug his task sets to full weight while they talk.
+    for layer in c["layers"][1:]:
+        for s in layer["states"]:
+            if s["name"] == "Hug":
+                s["transforms"] = M.arms_only(M.hug())
+    return c
+
+
+def animal_controller(base):
+    c = copy.deepcopy(base)
+    c["controller"] = "Animal"
+    motions = {"Idle": (M.animal_idle(2.0), 4.0), "Walk": (M.animal_walk(0.6), 0.6), "Run": (M.animal_run(0.36), 0.36)}
+    for s in c["layers"][0]["states"]:
+        motion, length = motions[s["name"]]
+        s["length"] = length
+        s["transforms"] = fitted(M.animal_state(motion), length)
+    return c
+
+
+# ---- The player -------------------------------------------------------------------------------
+
+ZERO_PUSH = {"PushValue": [[0, 0]]}
+
+
+def player_controller():
+    # Standing, walking and running by the stick; the actions by the interaction booleans and
+    # triggers; falls, shocks and death from anywhere. Every base state that is not a push
+    # holds "PushValue" at 0, so a pushing character only moves while it pushes.
+    gait = [to("Walk", cond("Forward", "greater", 0.05))]
+    actions = [
+        to("Reach", cond("Pick", "true")),
+        to("PutInBag", cond("PutInBag", "true")),
+        to("Spray", cond("Spray", "true")),
+        to("PushBegin", cond("Push", "true")),
+        to("PutObjectUp", cond("PutObjectUp")),
+        to("Work", cond("Work")),
+        to("Throw", cond("Throw")),
+    ]
+    back = [to("Idle", exit_time=1.0)]
+    base = [
+        state("Idle", M.idle(3.0), 6.0, transitions=actions + gait, curves=ZERO_PUSH),
+        state("Walk", M.walk(0.8), 0.8, transitions=actions + [to("Run", cond("Forward", "greater", 0.6)),
+                                                                to("Idle", cond("Forward", "less", 0.05))], curves=ZERO_PUSH),
+        state("Run", M.run(0.5), 0.5, transitions=actions + [to("Walk", cond("Forward", "less", 0.55))], curves=ZERO_PUSH),
+        state("Reach", M.reach_down(), 1.0, transitions=[to("Idle", cond("Pick", "false"))], curves=ZERO_PUSH),
+        state("PutInBag", M.put_in_bag(), 1.0, transitions=[to("Idle", cond("PutInBag", "false"))], curves=ZERO_PUSH),
+        state("Spray", M.spray(0.5), 0.5, transitions=[to("Idle", cond("Spray", "false"))], curves=ZERO_PUSH),
+        state("PutObjectUp", M.put_object_up(1.0), 1.0, loop=False, transitions=back, curves=ZERO_PUSH),
+        state("Work", M.kneel_work(0.5), 2.0, transitions=back, curves=ZERO_PUSH),
+        state("Throw", M.throw(0.8), 0.8, loop=False, transitions=back, curves=ZERO_PUSH),
+        state("PushBegin", M.push_pose(0.9), 0.4, loop=False,
+              transitions=[to("Idle", cond("Push", "false")), to("Pushing", exit_time=1.0)],
+              curves={"PushValue": [[0, 0], [0.4, 1.0]]}),
+        state("Pushing", M.push_pose(0.9), 0.9, transitions=[to("Idle", cond("Push", "false"))],
+              curves={"PushValue": [[0, 1.0]]}),
+        state("Falling", M.fall_back(0.8), 0.8, loop=False, transitions=[to("Down", exit_time=1.0)], curves=ZERO_PUSH),
+        state("Shocked", M.shock(2.5, 2.0, None), 2.5, loop=False, transitions=[to("Down", exit_time=1.0)], curves=ZERO_PUSH),
+        state("Down", M.lie(), 1.0, curves=ZERO_PUSH),
+    ]
+    layers = [
+        {"name": "Base", "default": "Idle", "anyState": [
+            to("Falling", cond("Die", "true")),
+            to("Shocked", cond("Shock")),
+            to("Falling", cond("Fall")),
+        ], "states": base},
+        # Layer 1 carries an upper item in both hands, layer 2 a lower item in the right.
+        {"name": "UpperItem", "weight": 0, "default": "Carry",
+         "states": [{"name": "Carry", "length": 1, "loop": True, "transforms": M.arms_only(M.carry_front())}]},
+        {"name": "LowerItem", "weight": 0, "default": "Carry",
+         "states": [{"name": "Carry", "length": 1, "loop": True, "transforms": M.arms_only(M.carry_side())}]},
+        # The treadmill oiling: its boolean stays set once the task has begun, so the pose plays
+        # once and the layer rests in a state with no curves of its own.
+        {"name": "Task", "weight": 1, "default": "None", "states": [
+            {"name": "None", "length": 1, "loop": True, "transitions": [to("Oiling", cond("Oiling", "true"))]},
+            dict(state("Oiling", M.pour(0.8), 4.0, transitions=[to("Done", exit_time=1.0)])),
+            {"name": "Done", "length": 1, "loop": True},
+        ]},
+    ]
+    params = [
+        {"name": "Forward", "type": "float"}, {"name": "Turn", "type": "float"},
+        {"name": "OnGround", "type": "bool", "default": True},
+        {"name": "Pick", "type": "bool"}, {"name": "InHand", "type": "bool"}, {"name": "PutInBag", "type": "bool"},
+        {"name": "Spray", "type": "bool"}, {"name": "Oiling", "type": "bool"}, {"name": "Push", "type": "bool"},
+        {"name": "PushValue", "type": "float"}, {"name": "Die", "type": "bool"},
+        {"name": "PutObjectUp", "type": "trigger"}, {"name": "Work", "type": "trigger"}, {"name": "Throw", "type": "trigger"},
+        {"name": "Shock", "type": "trigger"}, {"name": "Fall", "type": "trigger"},
+    ]
+    return {"controller": "Player", "parameters": params, "layers": layers}
+
+
+# ---- Cutscene actors --------------------------------------------------------------------------
+
+ACTOR_STATES = [
+    ("Idle", M.idle(3.0), 6.0, True),
+    ("Walk", M.walk(1.0), 1.0, True),
+    ("Run", M.run(0.6), 0.6, True),
+    ("Sneak", M.sneak(1.4), 1.4, True),
+    ("Sit", M.sit(), 1.0, True),
+    ("SitRead", M.merge(M.sit(), M.reading()), 4.0, True),
+    ("SitLaugh", M.merge(M.laugh(0.4), M.sit()), 0.4, True),
+    ("Talk", M.talk(1.6), 3.2, True),
+    ("Angry", M.angry_talk(0.8), 1.6, True),
+    ("Laugh", M.laugh(0.4), 0.4, True),
+    ("Scream", M.scream(0.3), 0.3, True),
+    ("Frightened", M.frightened(0.25), 0.25, True),
+    ("Read", M.reading(), 4.0, True),
+    ("Investigate", M.investigate(2.4), 2.4, True),
+    ("Pick", M.pick(1.0), 1.0, False),
+    ("Throw", M.throw(0.8), 0.8, False),
+    ("Fall", M.fall_back(0.8), 0.8, False),
+    ("Lie", M.lie(), 1.0, True),
+    ("Shock", M.shock(2.5, 2.0, None), 2.5, False),
+    ("Cheer", M.cheer(0.5), 0.5, True),
+    ("Push", M.push_pose(0.9), 0.9, True),
+    ("Work", M.kneel_work(0.5), 1.0, True),
+    ("Pour", M.pour(0.8), 0.8, True),
+    ("Spray", M.spray(0.5), 0.5, True),
+    ("Carry", M.merge(M.walk(1.0), M.carry_front()), 1.0, True),
+    ("Wave", M.stand_up_wave(0.8), 0.8, True),
+    ("Hug", M.merge(M.idle(3.0), M.hug()), 6.0, True),
+    ("Spank", M.spanking(0.45), 0.45, True),
+    ("EarPull", M.ear_pulling(0.6), 0.6, True),
+    ("Spanked", M.spanked(0.45), 0.45, True),
+    ("EarPulled", M.ear_pulled(0.3), 0.3, True),
+]
+
+ACTOR_ENDS = {"Pick": "Idle", "Throw": "Idle", "Fall": "Lie", "Shock": "Lie"}
+
+
+def actor_controller():
+    """A cutscene actor: each state has a trigger of its own name, so a timeline signal
+    (Animator.setTrigger "Walk") switches the pose."""
+    params, states, any_state = [], [], []
+    for name, motion, length, loop in ACTOR_STATES:
+        params.append({"name": name, "type": "trigger"})
+        tr = [to(ACTOR_ENDS[name], exit_time=1.0)] if name in ACTOR_ENDS else None
+        states.append(state(name, motion, length, loop, tr))
+        any_state.append(to(name, cond(name)))
+    return {"controller": "Actor", "parameters": params,
+            "layers": [{"name": "Base", "default": "Idle", "anyState": any_state, "states": states}]}
+
+
+def animal_actor_controller():
+    motions = [("Idle", M.animal_idle(2.0), 4.0, True), ("Walk", M.animal_walk(0.6), 0.6, True),
+               ("Run", M.animal_run(0.36), 0.36, True), ("Pounce", M.animal_pounce(0.8), 0.8, False),
+               ("Hiss", M.animal_hiss(0.2), 0.2, True)]
+    params, states, any_state = [], [], []
+    for name, motion, length, loop in motions:
+        params.append({"name": name, "type": "trigger"})
+        states.append(state(name, motion, length, loop, [to("Hiss", exit_time=1.0)] if name == "Pounce" else None, human=False))
+        any_state.append(to(name, cond(name)))
+    return {"controller": "AnimalActor", "parameters": params,
+            "layers": [{"name": "Base", "default": "Idle", "anyState": any_state, "states": states}]}
+
+
+def dummy_controller(name, motion, period):
+    return {"controller": name, "parameters": [],
+            "layers": [{"name": "Base", "default": name, "states": [state(name, motion, period)]}]}
+
+
+# ---- Prefabs ----------------------------------------------------------------------------------
+
+
+def capsule_for(p, radius):
+    h = height(p)
+    return {"type": "CapsuleCollider", "radius": radius, "height": round(h, 3), "center": [0, round(h / 2, 3), 0]}
+
+
+def player(kind):
+    p, rig = BODIES[kind]()
+    eye = eye_height(p)
+    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.12], components=[{"type": "Camera", "fov": 65}])
+    return node(kind.capitalize(), tag="Player", layer="Player", components=[
+        {"type": "Rigidbody", "mass": 40, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
+        capsule_for(p, 0.25),
+        {"type": "Animator", "controller": CONTROLLERS + "player.json"},
+        {"type": "FirstPersonController", "camera": "#camera", "walkSpeed": 2.6, "runSpeed": 4.6},
+        {"type": "UserControl"},
+        {"type": "AudioSource", "clip": "sounds/footstep_1.wav", "playOnAwake": False},
+        {"type": "Footsteps"},
+    ], children=[rig, dict(cam, id="camera")])
+
+
+def pusher(kind):
+    """The character that pushes the barrier: the same body with the player's controller and
+    nothing that reads input; the level moves it with the barrier."""
+    p, rig = BODIES[kind]()
+    return node(kind.capitalize() + "Pusher", components=[{"type": "Animator", "controller": CONTROLLERS + "player.json"}],
+                children=[rig])
+
+
+def actor(kind):
+    p, rig = BODIES[kind]()
+    return node(kind.capitalize() + "Actor", components=[{"type": "Animator", "controller": CONTROLLERS + "actor.json"}],
+                children=[rig])
+
+
+def dummy(kind, which):
+    p, rig = BODIES[kind]()
+    return node(kind.capitalize() + which, components=[
+        {"type": "Animator", "controller": CONTROLLERS + "dummy_" + which.lower() + ".json"}], children=[rig])
+
+
+def ragdoll(kind):
+    p, rig = BODIES[kind]()
+    pose_node(rig, M.LIMP, HUMAN_JOINTS)
+    return node(kind.capitalize() + "RagDoll", components=[
+        {"type": "Rigidbody", "mass": 30},
+        capsule_for(p, 0.22),
+    ], children=[rig])
+
+
+def teacher():
+    p, rig = BODIES["teacher"]()
+    poof = [node("Puff%d" % i, position=pos, scale=[s, s, s], components=[
+        {"type": "MeshRenderer", "shape": "sphere", "material": "materials/" + mat + ".json"}])
+            for i, (pos, s, mat) in enumerate([([0, 0.4, 0], 0.8, "smoke"), ([0.3, 0.8, 0.1], 0.6, "smoke"),
+                                               ([-0.3, 0.7, -0.1], 0.6, "smoke"), ([0, 1.1, 0], 0.5, "spark"),
+                                               ([0.2, 0.3, 0.3], 0.3, "spark")])]
+    return node("Teacher", id="teacher", tag="AI", components=[
+        {"type": "Rigidbody", "mass": 60, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0]},
+        # The hearing sphere.
+        {"type": "SphereCollider", "isTrigger": True, "radius": 3.0, "center": [0, 1.0, 0]},
+        {"type": "Animator", "controller": CONTROLLERS + "teacher.json"},
+        {"type": "PathAgent", "maxSpeed": 0.2},
+        {"type": "DestinationSetter"},
+        {"type": "ThirdPersonCharacter"},
+        # Her eyes: high enough that the cast sphere clears the floor; anything taller than
+        # about 0.6 m in a lane hides what is behind it.
+        {"type": "EnemySightNew", "DeathParticle": "#deathParticle", "heightMultiplier": 1.1},
+        {"type": "Punish"},
+        {"type": "HexmasterAnimationsControls", "HexmasterAnimator": "#teacher"},
+        {"type": "AudioSource", "clip": "sounds/voice_teacher_hmm.wav", "playOnAwake": False},
+    ], children=[
+        node("ScareCapsule", tag="ScarryEnemy", components=[
+            {"type": "CapsuleCollider", "radius": 0.28, "height": 1.6, "center": [0, 0.85, 0]}]),
+        hand_items(rig),
+        node("DeathParticle", id="deathParticle", active=False, children=poof),
+        # Where the punished player's double stands, in front of her.
+        node("DummyMark", position=[0, 0, 0.75], rotation=[0, 180, 0]),
+    ])
+
+
+def hand_items(rig):
+    """What her routine passes through her hand: the paper from the seller and the book she
+    puts down. Both start hidden; her tasks show and hide them."""
+    hold = rig
+    for name in HOLD_R.split("/")[1:]:
+        hold = next(c for c in hold["children"] if c["name"] == name)
+    hold.setdefault("children", []).extend([
+        node("NewsPaper", active=False, position=[0, -0.02, 0.08], rotation=[0, 0, 90], children=[
+            node("Sheet", position=[0, 0, 0], scale=[0.3, 0.02, 0.22],
+                 components=[{"type": "MeshRenderer", "shape": "box", "material": "materials/newspaper.json"}])]),
+        node("Book", active=False, position=[0, -0.02, 0.06], children=[
+            node("Cover", scale=[0.16, 0.04, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
+                                                                  "material": "materials/book_red.json"}])]),
+    ])
+    return rig
+
+
+def seller():
+    p, rig = BODIES["seller"]()
+    return node("NewspaperSeller", components=[
+        {"type": "Animator", "controller": CONTROLLERS + "seller.json"},
+        capsule_for(p, 0.28),
+        {"type": "AudioSource", "clip": "sounds/voice_seller_talk.wav", "playOnAwake": False},
+    ], children=[rig])
+
+
+def boyfriend():
+    p, rig = BODIES["boyfriend"]()
+    return node("Boyfriend", components=[
+        {"type": "Animator", "controller": CONTROLLERS + "boyfriend.json"},
+        {"type": "AudioSource", "clip": "sounds/voice_boyfriend_talk.wav", "playOnAwake": False},
+    ], children=[rig])
+
+
+def cat(controller="animal.json", name="Cat"):
+    return node(name, components=[
+        {"type": "Animator", "controller": CONTROLLERS + controller},
+        {"type": "AudioSource", "clip": "sounds/cat_meow.wav", "playOnAwake": False},
+    ], children=[animal(CAT)])
+
+
+def rat(controller="animal.json", name="Rat"):
+    return node(name, components=[{"type": "Animator", "controller": CONTROLLERS + controller}], children=[animal(RAT)])
+
+
+def generate(out, repo):
+    base = read_controller(repo, "controllers/antagonist.json")
+    out.json("content/" + CONTROLLERS + "teacher.json", teacher_controller(base))
+    out.json("content/" + CONTROLLERS + "seller.json", seller_controller(read_controller(repo, "controllers/antagonist_seller.json")))
+    out.json("content/" + CONTROLLERS + "boyfriend.json",
+             boyfriend_controller(read_controller(repo, "controllers/antagonist_boyfriend.json")))
+    out.json("content/" + CONTROLLERS + "animal.json", animal_controller(read_controller(repo, "controllers/antagonist_agent.json")))
+    out.json("content/" + CONTROLLERS + "player.json", player_controller())
+    out.json("content/" + CONTROLLERS + "actor.json", actor_controller())
+    out.json("content/" + CONTROLLERS + "animal_actor.json", animal_actor_controller())
+    out.json("content/" + CONTROLLERS + "dummy_spank.json", dummy_controller("Spanked", M.spanked(0.45), 0.45))
+    out.json("content/" + CONTROLLERS + "dummy_ears.json", dummy_controller("EarPulled", M.ear_pulled(0.3), 0.3))
+
+    prefabs = {
+        "teacher": teacher(), "seller": seller(), "boyfriend": boyfriend(), "cat": cat(), "rat": rat(),
+        "cat_actor": cat("animal_actor.json", "CatActor"), "rat_actor": rat("animal_actor.json", "RatActor"),
+    }
+    for kind in ("boy", "girl"):
+        prefabs[kind] = player(kind)
+        prefabs[kind + "_pusher"] = pusher(kind)
+        prefabs[kind + "_actor"] = actor(kind)
+        prefabs[kind + "_dummy_spank"] = dummy(kind, "Spank")
+        prefabs[kind + "_dummy_ears"] = dummy(kind, "Ears")
+        prefabs[kind + "_ragdoll"] = ragdoll(kind)
+    for kind in ("teacher", "seller", "boyfriend"):
+        prefabs[kind + "_actor"] = actor(kind)
+    for name, root in prefabs.items():
+        out.json("content/" + PREFABS + name + ".json", prefab_doc(root))

@@ -1,0 +1,128 @@
+"""HouseTest: the house with everyone in it, for looking at it and for the house's own
+scenarios. The teacher walks a tour through every room and the yard, opening the doors on her
+way; the registry holds the 40 cutscenes so each can be played here.
+
+It is not a level: the levels' scene is assembled separately and takes its pieces (and the
+names the cutscenes expect) from here.
+"""
+
+from . import cutscenes as C
+from .common import node, instance, vec
+from .characters import PREFABS as CHARS
+from .house import HOUSE_DIR
+from .layout import DOORS, SPOTS
+from .props import PROPS, door_placement
+
+SCENE = "content/scenes/HouseTest.json"
+
+# Her tour: a simple stop in every room and round the yard, each through a door.
+TOUR = [
+    ("LivingRoom", [-9.4, 0, -5.2]),
+    ("HallWest", [-4.0, 0, 0.0]),
+    ("Kitchen", [-7.2, 0, 3.0]),
+    ("BackGarden", [-9.5, 0, 10.8]),
+    ("Bench", [-1.0, 0, 17.2]),
+    ("Shed", [12.6, 0, 15.4]),
+    ("EastSide", [13.6, 0, 0.0]),
+    ("Bedroom", [7.6, 0, 3.6]),
+    ("Bathroom", [0.0, 0, 5.0]),
+    ("HallMiddle", [1.0, 0, 0.0]),
+    ("Study", [1.0, 0, -4.6]),
+    ("LivingFromStudy", [-5.0, 0, -4.4]),
+    ("Porch", [-7.0, 0, -10.8]),
+    ("Driveway", [8.0, 0, -10.0]),
+    ("Gym", [7.0, 0, -3.6]),
+    ("HallEast", [8.0, 0, 0.0]),
+]
+
+
+def ref(i):
+    return "#" + i
+
+
+def point(i, name, pos):
+    return node(name, id="tour%d" % i, position=pos, active=i == 0, components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2.0, 1.2], "center": [0, 1.0, 0]},
+        {"type": "SimpleHexmasterTasksIncrement"}])
+
+
+def door(name):
+    pos, yaw = door_placement(name)
+    width = DOORS[name][2]
+    if width > 1.5:
+        return instance(PROPS + "door_double.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0])
+    # Her doors open as she comes near and close behind her.
+    return instance(PROPS + "door.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0], extra={
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [width / 2, 1.0, 0], "size": [width, 2.0, 3.0]},
+                       {"type": "DredaDoor_Open_Close"}]})
+
+
+def lower(name):
+    return name[0].lower() + name[1:]
+
+
+def canvas():
+    return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}, {"type": "Rect"}],
+                children=[node("SkipCutscene", id="skipButton", components=[
+                    {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40],
+                     "size": [220, 90]},
+                    {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}])])
+
+
+def scene():
+    x, z, yaw = SPOTS["Car"]
+    bx, bz, byaw = SPOTS["Barrier"]
+    objects = [
+        node("GameManager", id="gm", components=[
+            {"type": "GameManager", "Players": ["#boy", "#girl"], "Player": "#boy", "PlayerPosition": ["#playerStart"],
+             "DredaPositions": "#routes", "HexmasterStartingPositions": ["#dredaStart"], "HexmasterPositions": ["#dredaContent"],
+             "LevelTasks": ["Have a look round the teacher's house."],
+             "DoorOpen": "sounds/door_swing_open.wav", "DoorClose": "sounds/door_swing_close.wav",
+             "Actiondone": "sounds/task_done.wav", "Doorlock": "sounds/door_locked.wav"},
+            {"type": "AudioSource", "clip": "sounds/alarm.wav", "playOnAwake": False}]),
+        node("TimelineManager", id="timelines", components=[
+            {"type": "TimelineManager", "CutsceneCamera": "#cutscenes/CutsceneCamera", "SkipButton": "#skipButton",
+             "playableDirector": "#timelines", "Custscens": C.registry(), "AllCutscenesAssets": "#cutscenes/SetPieces",
+             "TimeLinePlayers": ["#cutscenes/Actors/BoyActor", "#cutscenes/Actors/GirlActor"],
+             "CutscenesHideObjects": ["#dreda"]},
+            {"type": "PlayableDirector"}]),
+        node("ActivityManager", id="activityManager", components=[{"type": "ActivityManager", "Activities": "#activities"}]),
+        node("SaveManager", components=[{"type": "SaveManager"}]),
+        node("Activities", id="activities", children=[
+            node("Level%d" % (i + 1), components=[{"type": "Activity"}]) for i in range(10)]),
+        node("Sky", components=[{"type": "RenderSettings", "skyboxMaterial": "materials/sky.json"}]),
+        instance(HOUSE_DIR + "house.json", name="House", id="house"),
+        instance(C.RIG, name="Cutscenes", id="cutscenes"),
+        instance(PROPS + "car.json", name="Car", id="car", position=[x, 0, z], rotation=[0, yaw, 0]),
+        instance(PROPS + "barrier.json", name="Barrier", id="barrier", position=[bx, 0, bz], rotation=[0, byaw, 0]),
+        # Single doors everywhere she walks; the front door's two wings are the player's and are
+        # left to the levels.
+        node("Doors", children=[door(n) for n in DOORS if DOORS[n][2] <= 1.5]),
+        instance(CHARS + "boy.json", name="Boy", id="boy", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
+        instance(CHARS + "girl.json", name="Girl", id="girl", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
+        instance(CHARS + "teacher.json", name="Dreda", id="dreda", position=TOUR[0][1], extra={"set": {
+            "EnemySightNew.patrolSpeed": 0.5,
+            "Punish.Player": ["#boy", "#girl"], "Punish.DummyPlayers": "#dummies",
+            "Punish.PunishmentType": ["#punishSpank", "#punishEars"], "Punish.DummyPlayerPosition": "#dreda/DummyMark"}}),
+        instance(CHARS + "seller.json", name="NewspaperSeller", id="seller", position=[-7.0, 0, -11.2]),
+        instance(CHARS + "boyfriend.json", name="Boyfriend", id="boyfriend", position=[-1.0, 0, 18.75], rotation=[0, 180, 0]),
+        instance(CHARS + "cat.json", name="Cat", id="cat", position=[9.0, 0.1, 14.6], rotation=[0, 200, 0]),
+        node("Dummies", id="dummies", children=[
+            node("PunishSpank", id="punishSpank", active=False, children=[
+                instance(CHARS + "boy_dummy_spank.json", name="BoyDummy"),
+                instance(CHARS + "girl_dummy_spank.json", name="GirlDummy", active=False)]),
+            node("PunishEars", id="punishEars", active=False, children=[
+                instance(CHARS + "boy_dummy_ears.json", name="BoyDummy"),
+                instance(CHARS + "girl_dummy_ears.json", name="GirlDummy", active=False)])]),
+        node("DredaPositions", id="routes", children=[node("Tour", children=[point(i, n, p) for i, (n, p) in enumerate(TOUR)])]),
+        node("Marks", children=[
+            node("PlayerStart", id="playerStart", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
+            node("DredaStart", id="dredaStart", position=TOUR[0][1], rotation=[0, 90, 0]),
+            node("DredaContent", id="dredaContent", children=[node("Extras")])]),
+        canvas(),
+    ]
+    return {"scene": "HouseTest", "objects": objects}
+
+
+def generate(out):
+    out.json(SCENE, scene())
