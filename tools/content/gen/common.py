@@ -8,8 +8,8 @@ import json
 import math
 import os
 
-# Renderers that never move carry "isStatic" so the client can merge them per material.
-STATIC_RENDERERS = False
+# Renderers that never move are marked "static" so the client can merge them per material.
+STATIC_RENDERERS = True
 
 
 def r4(v):
@@ -34,7 +34,7 @@ def material(name):
 def renderer(shape, mat, static=True, kind="MeshRenderer"):
     c = {"type": kind, "shape": shape, "material": material(mat)}
     if static and STATIC_RENDERERS and kind == "MeshRenderer":
-        c["isStatic"] = True
+        c["static"] = True
     return c
 
 

@@ -585,22 +585,26 @@ def flat_tyre_part():
             P("Rim", "cylinder", "rim", [0, -0.02, 0], [0.36, 0.24, 0.36], [0, 0, 90])]
 
 
-def barrier():
-    """A wheeled road barrier the player can push across the driveway. Front (+z) is the way
-    it is pushed."""
-    parts = [P("FootL", "box", "metal_dark", [-1.2, 0.06, 0], [0.12, 0.12, 0.7]),
-             P("FootR", "box", "metal_dark", [1.2, 0.06, 0], [0.12, 0.12, 0.7]),
-             P("PostL", "box", "metal", [-1.2, 0.55, 0], [0.08, 1.0, 0.08]),
-             P("PostR", "box", "metal", [1.2, 0.55, 0], [0.08, 1.0, 0.08])]
-    for i in range(6):
-        mat = "barrier_red" if i % 2 == 0 else "barrier_white"
-        parts.append(P("Stripe%d" % (i + 1), "box", mat, [-1.0 + i * 0.4, 0.85, 0], [0.4, 0.25, 0.06]))
-        parts.append(P("Stripe%dLow" % (i + 1), "box", "barrier_white" if i % 2 == 0 else "barrier_red",
-                       [-1.0 + i * 0.4, 0.45, 0], [0.4, 0.2, 0.06]))
-    for i, x in enumerate((-1.2, 1.2)):
-        parts.append(P("Wheel%d" % (i + 1), "cylinder", "tyre", [x, 0.1, 0.3], [0.16, 0.06, 0.16], [0, 0, 90]))
-    parts.append(P("Lamp", "sphere", "headlight", [1.2, 1.12, 0], [0.14, 0.14, 0.14]))
-    return parts, [([0, 0.55, 0], [2.6, 1.1, 0.3])]
+def barrier(length=3.0):
+    """A wheeled sliding barrier the player pushes lengthwise across the driveway's gate: its
+    front (+z) is the way it slides, and it is long along that axis."""
+    half = length / 2
+    parts = [P("FootBack", "box", "metal_dark", [0, 0.06, -half + 0.1], [0.7, 0.12, 0.12]),
+             P("FootFront", "box", "metal_dark", [0, 0.06, half - 0.1], [0.7, 0.12, 0.12]),
+             P("PostBack", "box", "metal", [0, 0.55, -half + 0.1], [0.08, 1.0, 0.08]),
+             P("PostFront", "box", "metal", [0, 0.55, half - 0.1], [0.08, 1.0, 0.08])]
+    n = 7
+    step = (length - 0.2) / n
+    for i in range(n):
+        z = -half + 0.1 + step * (i + 0.5)
+        parts.append(P("Stripe%d" % (i + 1), "box", "barrier_red" if i % 2 == 0 else "barrier_white", [0, 0.85, z],
+                       [0.06, 0.25, step]))
+        parts.append(P("Stripe%dLow" % (i + 1), "box", "barrier_white" if i % 2 == 0 else "barrier_red", [0, 0.45, z],
+                       [0.06, 0.2, step]))
+    for i, (x, z) in enumerate(((-0.3, -half + 0.1), (0.3, -half + 0.1), (-0.3, half - 0.1), (0.3, half - 0.1))):
+        parts.append(P("Wheel%d" % (i + 1), "cylinder", "tyre", [x, 0.08, z], [0.16, 0.06, 0.16], [0, 0, 90]))
+    parts.append(P("Lamp", "sphere", "headlight", [0, 1.12, half - 0.1], [0.14, 0.14, 0.14]))
+    return parts, [([0, 0.55, 0], [0.3, 1.1, length])]
 
 
 def fence_segment(length, height=1.6):

@@ -150,9 +150,17 @@ def pascal(name):
     return "".join(p.capitalize() for p in name.split("_"))
 
 
+# What the player can use breathes (the client pulses its glow at this rate, per second);
+# effects are drawn unlit, as light of their own.
+PULSE = {"pickable": 0.8, "task_spot": 0.6}
+UNLIT = {"fire", "flame_core", "spark", "lamp_shade", "candle", "headlight"}
+
+
 def generate(out):
     for name, (colour, emission) in PALETTE.items():
-        doc = {"material": pascal(name), "shader": "lit", "colors": {"_Color": _rgba(colour)}}
+        doc = {"material": pascal(name), "shader": "unlit" if name in UNLIT else "lit", "colors": {"_Color": _rgba(colour)}}
         if emission:
             doc["colors"]["_EmissionColor"] = _rgba(emission)
+        if name in PULSE:
+            doc["floats"] = {"_Pulse": PULSE[name]}
         out.json("content/materials/" + name + ".json", doc)

@@ -133,7 +133,7 @@ def person(name, p, look, extras=None):
         part("EyeL", "sphere", "eye", [-head * 0.2, eye_y, head * 0.44], [head * 0.1, head * 0.12, head * 0.06]),
         part("EyeR", "sphere", "eye", [head * 0.2, eye_y, head * 0.44], [head * 0.1, head * 0.12, head * 0.06]),
         part("Nose", "sphere", look["skin"], [0, head * 0.42, head * 0.48], [head * 0.12, head * 0.14, head * 0.12]),
-        part("Mouth", "box", "rat_pink", [0, head * 0.26, head * 0.44], [head * 0.24, head * 0.04, head * 0.04]),
+        part("Mouth", "box", "rat_pink", [0, head * 0.24, head * 0.455], [head * 0.16, head * 0.025, head * 0.03]),
         part("Neck", "cylinder", look["skin"], [0, -p["neck"] / 2, 0], [head * 0.36, p["neck"] + 0.04, head * 0.36]),
     ] + extras.get("Neck", [])
     spine = [
