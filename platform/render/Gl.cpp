@@ -105,7 +105,13 @@ Program Program::build(const std::string& name, const std::string& vs, const std
     return p;
 }
 
-GLint Program::uniform(const char* name) const { return glGetUniformLocation(m_program.id(), name); }
+GLint Program::uniform(const char* name) const {
+    for (auto& [n, loc] : m_uniforms)
+        if (n == name) return loc;
+    GLint loc = glGetUniformLocation(m_program.id(), name);
+    m_uniforms.emplace_back(name, loc);
+    return loc;
+}
 
 void Program::sampler(const char* name, int unit) const {
     use();

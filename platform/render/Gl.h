@@ -77,12 +77,14 @@ public:
     explicit operator bool() const { return bool(m_program); }
     void use() const { glUseProgram(m_program.id()); }
     // -1 when the program has no such active uniform (the driver removed it or it is misspelt).
+    // Looked up once per name: pass string literals, the cache keys on their address.
     GLint uniform(const char* name) const;
     // Binds a sampler uniform to a texture unit.
     void sampler(const char* name, int unit) const;
 
 private:
     Handle<deleteProgram> m_program;
+    mutable std::vector<std::pair<const char*, GLint>> m_uniforms;
 };
 
 // The last GL error as text ("GL_INVALID_ENUM"), "" when there is none; clears the error flags.

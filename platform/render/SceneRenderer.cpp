@@ -107,6 +107,14 @@ struct SceneRenderer::CameraPass {
     float fov = 60, aspect = 1, nearPlane = 0.05f, farPlane = 200;
 };
 
+// One draw of the opaque pass, in the order the pass makes them.
+struct SceneRenderer::OpaqueDraw {
+    int order;
+    MaterialState material;
+    const StaticBatch* batch;
+    const CameraPass::Run* run;
+};
+
 namespace {
 
 constexpr float kShadowDistance = 22.0f;
@@ -158,27 +166,68 @@ void setVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 void setMatrix(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
 
+// Soft clouds that tile: a few octaves of value noise on a 256 x 256 grid, thresholded so
+// most of the sky stays clear.
+GlTexture cloudTexture() {
+    const int n = 256;
+    auto lattice = [](int x, int y, int period) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(period) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    };
+    std::vector<uint8_t> rgba(size_t(n * n * 4));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float v = 0, amp = 0.55f;
+            for (int period = 4; period <= 64; period *= 2, amp *= 0.5f) {
+                float fx = float(x) * float(period) / float(n), fy = float(y) * float(period) / float(n);
+                int ix = int(fx), iy = int(fy);
+                float tx = fx - float(ix), ty = fy - float(iy);
+                tx = tx * tx * (3 - 2 * tx);
+                ty = ty * ty * (3 - 2 * ty);
+                float a = lerpf(lattice(ix, iy, period), lattice(ix + 1, iy, period), tx);
+                float b = lerpf(lattice(ix, iy + 1, period), lattice(ix + 1, iy + 1, period), tx);
+                v += lerpf(a, b, ty) * amp;
+            }
+            float c = clamp01((v - 0.52f) / 0.25f);
+            c = c * c * (3 - 2 * c);
+            uint8_t* p = &rgba[size_t((y * n + x) * 4)];
+            p[0] = p[1] = p[2] = uint8_t(c * 255.0f);
+            p[3] = 255;
+        }
+    return TextureCache::upload(rgba.data(), n, n, false, true);
+}
+
 }  // namespace
 
 // ---- Setup ----------------------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lights(std::make_unique<Lights>()) {
     std::string error;
-    m_meshProgram = gl::Program::build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (m_meshProgram) m_shadowProgram = gl::Program::build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, error);
+    // The mesh programs build on first use (meshProgram); one now, to know the driver takes them.
+    if (meshProgram(0)) m_shadowProgram = gl::Program::build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, error);
+    else error = m_meshError;
     if (m_shadowProgram) m_skyProgram = gl::Program::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (m_skyProgram) m_lineProgram = gl::Program::build("line", shaders::kLineVertex, shaders::kLineFragment, error);
+    if (m_skyProgram)
+        m_panoramaProgram = gl::Program::build("sky (panorama)", shaders::kSkyVertex, std::string("#define PANORAMA 1\n") + shaders::kSkyFragment, error);
+    if (m_panoramaProgram) m_sunProgram = gl::Program::build("sun", shaders::kSunVertex, shaders::kSunFragment, error);
+    if (m_sunProgram) m_lineProgram = gl::Program::build("line", shaders::kLineVertex, shaders::kLineFragment, error);
     if (!m_lineProgram) {
         m_error = error;
         Log::error("renderer: ", error);
         return;
     }
-    m_meshProgram.sampler("uTexture", 0);
-    m_meshProgram.sampler("uShadowMap", 1);
     m_skyProgram.sampler("uTexture", 0);
+    m_panoramaProgram.sampler("uTexture", 0);
+    buildSkyGeometry();
+    m_clouds = cloudTexture();
+    m_skyProgram.sampler("uTexture", 0);
+    m_panoramaProgram.sampler("uTexture", 0);
+    buildSkyGeometry();
     m_instanceBuffer = gl::makeBuffer();
     m_lineBuffer = gl::makeBuffer();
-    m_emptyVao = gl::makeVertexArray();
     m_lineVao = gl::makeVertexArray();
     glBindVertexArray(m_lineVao.id());
     glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer.id());
@@ -211,7 +260,27 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-SceneRenderer::~SceneRenderer() = default;
+const gl::Program& SceneRenderer::meshProgram(int variant) {
+    gl::Program& p = m_meshPrograms[size_t(variant)];
+    if (p || !m_meshError.empty()) return p;
+    std::string defines;
+    if (variant & kTextured) defines += "#define TEXTURED 1\n";
+    if (variant & kCutout) defines += "#define CUTOUT 1\n";
+    if (variant & kUnlit) defines += "#define UNLIT 1\n";
+    if (variant & kFog) defines += "#define FOG 1\n";
+    defines += (variant & kPointLights) ? "#define POINT_LIGHTS 4\n" : "#define POINT_LIGHTS 0\n";
+    p = gl::Program::build("mesh", shaders::kMeshVertex, defines + shaders::kMeshFragment, m_meshError);
+    if (!p) {
+        Log::error("renderer: ", m_meshError);
+        m_error = m_meshError;
+        return p;
+    }
+    p.sampler("uTexture", 0);
+    p.sampler("uShadowMap", 1);
+    return p;
+}
+
+SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &m_clouds.id); }
 
 const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& shape) {
     auto it = m_shapes.find(shape);
@@ -621,8 +690,8 @@ void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, 
     // "cross(b - a, c - a) points out" and GL counts windows from the bottom left.
     glFrontFace(GL_CW);
 
-    m_meshProgram.use();
-    setFrameUniforms(pass);
+    m_passUniforms = 0;
+    m_passLights = !m_lights->points.empty();
     drawOpaque(pass, false);
     if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(pass);
     drawTransparent(pass);
@@ -651,17 +720,15 @@ void SceneRenderer::bindInstances(const GpuMesh& mesh, size_t firstInstance) {
     glVertexAttribPointer(shaders::kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
 }
 
-void SceneRenderer::setMaterial(const MaterialState& m) {
-    const gl::Program& p = m_meshProgram;
+void SceneRenderer::setMaterial(const gl::Program& p, const MaterialState& m) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.texture);
     glUniform4f(p.uniform("uMaterialColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     setVec3(p.uniform("uEmission"), m.emission);
-    glUniform4f(p.uniform("uSurface"), m.tiling, m.worldScale, m.cutoff, m.unlit ? 1.0f : 0.0f);
+    glUniform4f(p.uniform("uSurface"), m.tiling, m.worldScale, m.cutoff, 0.0f);
 }
 
-void SceneRenderer::setFrameUniforms(const CameraPass& pass) {
-    const gl::Program& p = m_meshProgram;
+void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pass) {
     setMatrix(p.uniform("uViewProj"), pass.viewProj);
     setVec3(p.uniform("uCameraPosition"), pass.position);
     setVec3(p.uniform("uSunDirection"), m_lights->sunDirection);
@@ -671,7 +738,13 @@ void SceneRenderer::setFrameUniforms(const CameraPass& pass) {
     setVec3(p.uniform("uAmbientSky"), rgb(sky));
     setVec3(p.uniform("uAmbientGround"), rgb(ground));
     setMatrix(p.uniform("uShadowMatrix"), pass.shadowMatrix);
-    glUniform2f(p.uniform("uShadow"), pass.shadows ? 0.85f : 0.0f, 1.0f / float(m_shadowSize));
+    // Surfaces sample the map a few centimetres out along their normal, so they do not shadow
+    // themselves.
+    float offset[9];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) offset[c * 3 + r] = pass.shadowMatrix.m[c][r] * 0.04f;
+    glUniformMatrix3fv(p.uniform("uShadowOffset"), 1, GL_FALSE, offset);
+    glUniform1f(p.uniform("uShadow"), pass.shadows ? 0.85f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture.id());
     // The lamps nearest the camera light the scene.
@@ -693,24 +766,62 @@ void SceneRenderer::setFrameUniforms(const CameraPass& pass) {
     }
     glUniform4fv(p.uniform("uPointPosition"), shaders::kMaxPointLights, pos);
     glUniform3fv(p.uniform("uPointColor"), shaders::kMaxPointLights, col);
-    glUniform1i(p.uniform("uPointCount"), n);
     bool fog = m_settings && m_settings->fog;
-    Color fc = m_settings ? m_settings->fogColor : Color::white();
-    setVec3(p.uniform("uFogColor"), rgb(fc));
-    glUniform3f(p.uniform("uFog"), m_settings ? m_settings->fogStartDistance : 0, m_settings ? m_settings->fogEndDistance : 1, fog ? 1.0f : 0.0f);
+    if (fog) setVec3(p.uniform("uFogColor"), rgb(m_settings->fogColor));
+    if (fog) glUniform2f(p.uniform("uFog"), m_settings->fogStartDistance, m_settings->fogEndDistance);
+}
+
+int SceneRenderer::variantOf(const MaterialState& m) const {
+    return (m.texture != m_context.textures().white().id ? kTextured : 0) | (m.cutoff > 0 ? kCutout : 0) |
+           (m.unlit ? kUnlit : (m_passLights ? kPointLights : 0)) | (m_settings && m_settings->fog ? kFog : 0);
+}
+
+const gl::Program& SceneRenderer::useMeshProgram(int variant, const CameraPass& pass) {
+    const gl::Program& p = meshProgram(variant);
+    p.use();
+    if (!(m_passUniforms & (1u << variant))) {
+        setFrameUniforms(p, pass);
+        m_passUniforms |= 1u << variant;
+    }
+    return p;
 }
 
 void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
     setConstantAttributes();
-    for (const StaticBatch* b : pass.batches) {
-        if (!shadowPass) setMaterial(materialState(b->material, Color::white()));
-        glBindVertexArray(b->vao.id());
-        m_context.drawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+    std::vector<OpaqueDraw>& draws = m_draws;
+    draws.clear();
+    for (const StaticBatch* b : pass.batches) draws.push_back({0, materialState(b->material, Color::white()), b, nullptr});
+    for (const auto& run : pass.runs) draws.push_back({0, materialState(run.material, Color::white()), nullptr, &run});
+    if (shadowPass) {
+        // Cut-outs cast whole shadows.
+        m_shadowProgram.use();
+    } else {
+        // One program switch per variant; cut-outs last, so every other surface keeps the
+        // early depth test.
+        for (OpaqueDraw& d : draws) {
+            int v = variantOf(d.material);
+            d.order = ((v & kCutout) ? kVariants : 0) + v;
+        }
+        std::stable_sort(draws.begin(), draws.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) { return a.order < b.order; });
     }
-    for (const auto& run : pass.runs) {
-        if (!shadowPass) setMaterial(materialState(run.material, Color::white()));
-        bindInstances(*run.mesh, run.first);
-        m_context.drawElements(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    const gl::Program* program = nullptr;
+    int current = -1;
+    for (const OpaqueDraw& d : draws) {
+        if (!shadowPass) {
+            int v = variantOf(d.material);
+            if (v != current) {
+                program = &useMeshProgram(v, pass);
+                current = v;
+            }
+            setMaterial(*program, d.material);
+        }
+        if (d.batch) {
+            glBindVertexArray(d.batch->vao.id());
+            m_context.drawElements(GL_TRIANGLES, d.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+        } else {
+            bindInstances(*d.run->mesh, d.run->first);
+            m_context.drawElements(GL_TRIANGLES, d.run->mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(d.run->count));
+        }
     }
 }
 
@@ -722,7 +833,9 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
     setConstantAttributes();
     for (size_t i = 0; i < pass.transparent.size(); ++i) {
         const Item& item = *pass.transparent[i];
-        setMaterial(materialState(item.material, item.color));
+        MaterialState m = materialState(item.material, item.color);
+        const gl::Program& p = useMeshProgram(variantOf(m) & ~kCutout, pass);
+        setMaterial(p, m);
         bindInstances(*item.mesh, pass.firstTransparent + i);
         m_context.drawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     }
@@ -767,10 +880,12 @@ void SceneRenderer::drawShadowMap(const CameraPass& main) {
     collect(light, false, false);
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer.id());
-    glViewport(0, 0, m_shadowSize, m_shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // A border of one texel stays clear: whatever lies outside the map reads as lit there.
+    glViewport(1, 1, m_shadowSize - 2, m_shadowSize - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Thin walls and quads cast from both sides; the slope offset keeps lit faces clean.
@@ -782,38 +897,92 @@ void SceneRenderer::drawShadowMap(const CameraPass& main) {
     drawOpaque(light, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
+    // Clip space to texture space inside the border, depth to 0..1.
     Mat4 bias;
-    bias.m[0][0] = bias.m[1][1] = bias.m[2][2] = 0.5f;
+    const float inner = 0.5f * float(m_shadowSize - 2) / float(m_shadowSize);
+    bias.m[0][0] = bias.m[1][1] = inner;
+    bias.m[2][2] = 0.5f;
     bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
     m_shadowMatrix = bias * light.viewProj;
     m_shadowsOn = true;
 }
 
+void SceneRenderer::buildSkyGeometry() {
+    // A sphere of directions, finer near the horizon where the gradient turns.
+    std::vector<float> dirs;
+    std::vector<uint32_t> indices;
+    const float elevations[] = {-90, -30, -12, -5, -2, 0, 2, 5, 10, 18, 28, 40, 55, 72, 90};
+    const int rings = int(std::size(elevations)), segments = 32;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k <= segments; ++k) {
+            float e = elevations[r] * kDeg2Rad, a = 2 * kPi * float(k) / float(segments);
+            dirs.insert(dirs.end(), {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)});
+        }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            uint32_t i0 = uint32_t(r * (segments + 1) + k), i1 = i0 + 1, i2 = i0 + uint32_t(segments + 1), i3 = i2 + 1;
+            indices.insert(indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    m_skyVao = gl::makeVertexArray();
+    m_skyVertices = gl::makeBuffer();
+    m_skyIndices = gl::makeBuffer();
+    glBindVertexArray(m_skyVao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m_skyVertices.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyIndices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    m_skyIndexCount = GLsizei(indices.size());
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    m_sunVao = gl::makeVertexArray();
+    m_sunVertices = gl::makeBuffer();
+    glBindVertexArray(m_sunVao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, m_sunVertices.id());
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+}
+
 void SceneRenderer::drawSky(const CameraPass& pass) {
     const Material* sky = RenderSettings::skybox();
-    const gl::Program& p = m_skyProgram;
+    std::string panorama = sky ? sky->getTexture("_MainTex") : std::string();
+    const gl::Program& p = panorama.empty() ? m_skyProgram : m_panoramaProgram;
     p.use();
-    Mat4 viewNoMove = Mat4::view(Vec3{}, pass.rotation);
-    setMatrix(p.uniform("uInverseViewProj"), (pass.projection * viewNoMove).inverse());
+    // Directions only: the sky is as far away wherever the camera stands.
+    const Mat4 viewProj = pass.projection * Mat4::view(Vec3{}, pass.rotation);
+    setMatrix(p.uniform("uViewProj"), viewProj);
     auto colour = [&](const char* name, Color def) { return rgb(sky ? sky->getColor(name, def) : def); };
     setVec3(p.uniform("uZenith"), colour("_ZenithColor", {0.30f, 0.52f, 0.86f, 1}));
     setVec3(p.uniform("uHorizon"), colour("_HorizonColor", {0.78f, 0.86f, 0.94f, 1}));
     setVec3(p.uniform("uGround"), colour("_GroundColor", {0.40f, 0.38f, 0.36f, 1}));
     setVec3(p.uniform("uSunDirection"), m_lights->sunDirection);
     setVec3(p.uniform("uSunColor"), m_lights->sunColor);
-    glUniform1f(p.uniform("uRotation"), (sky ? sky->getFloat("_Rotation", 0) : 0) * kDeg2Rad);
-    glUniform1f(p.uniform("uExposure"), sky ? sky->getFloat("_Exposure", 1) : 1);
-    std::string panorama = sky ? sky->getTexture("_MainTex") : std::string();
-    glUniform1i(p.uniform("uPanorama"), panorama.empty() ? 0 : 1);
+    float turn = (sky ? sky->getFloat("_Rotation", 0) : 0) * kDeg2Rad;
+    glUniform2f(p.uniform("uRotation"), std::cos(turn), std::sin(turn));
+    const float exposure = sky ? sky->getFloat("_Exposure", 1) : 1;
+    glUniform1f(p.uniform("uExposure"), exposure);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, panorama.empty() ? m_context.textures().white().id : m_context.textures().content(panorama).id);
+    glBindTexture(GL_TEXTURE_2D, panorama.empty() ? m_clouds.id : m_context.textures().content(panorama).id);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(m_emptyVao.id());
-    m_context.drawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(m_skyVao.id());
+    m_context.drawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_INT, nullptr);
+    if (panorama.empty() && m_lights->sunDirection.y > -0.05f) {
+        m_sunProgram.use();
+        setMatrix(m_sunProgram.uniform("uViewProj"), viewProj);
+        setVec3(m_sunProgram.uniform("uSunDirection"), m_lights->sunDirection);
+        setVec3(m_sunProgram.uniform("uSunColor"), m_lights->sunColor * exposure);
+        glUniform1f(m_sunProgram.uniform("uSize"), 0.03f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(m_sunVao.id());
+        m_context.drawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    m_meshProgram.use();
 }
 
 void SceneRenderer::drawDebugLines(const CameraPass& pass) {
@@ -834,7 +1003,6 @@ void SceneRenderer::drawDebugLines(const CameraPass& pass) {
     m_context.drawArrays(GL_LINES, 0, GLsizei(m_debugLines.size() * 2));
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    m_meshProgram.use();
 }
 
 }  // namespace ph

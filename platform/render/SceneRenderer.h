@@ -73,6 +73,7 @@ public:
     struct StaticBatch;
     struct CameraPass;
     struct Lights;
+    struct OpaqueDraw;
 
 private:
     const GpuMesh* meshFor(const std::string& shape);
@@ -86,21 +87,35 @@ private:
     void drawShadowMap(const CameraPass& main);
     void drawOpaque(const CameraPass& pass, bool shadowPass);
     void drawTransparent(const CameraPass& pass);
+    void buildSkyGeometry();
     void drawSky(const CameraPass& pass);
     void drawDebugLines(const CameraPass& pass);
-    void setMaterial(const MaterialState& m);
-    void setFrameUniforms(const CameraPass& pass);
+    void setMaterial(const gl::Program& p, const MaterialState& m);
+    void setFrameUniforms(const gl::Program& p, const CameraPass& pass);
     void bindInstances(const GpuMesh& mesh, size_t firstInstance);
     void setConstantAttributes();
 
     RenderContext& m_context;
     std::string m_error;
-    gl::Program m_meshProgram, m_shadowProgram, m_skyProgram, m_lineProgram;
+    // Mesh program variants, by their bits.
+    enum Variant { kTextured = 1, kCutout = 2, kPointLights = 4, kUnlit = 8, kFog = 16, kVariants = 32 };
+    const gl::Program& meshProgram(int variant);
+    const gl::Program& useMeshProgram(int variant, const CameraPass& pass);
+    int variantOf(const MaterialState& m) const;
+    gl::Program m_meshPrograms[kVariants];
+    std::string m_meshError;
+    uint32_t m_passUniforms = 0;  // variants whose frame uniforms this camera has set
+    bool m_passLights = false;
+    gl::Program m_shadowProgram, m_skyProgram, m_panoramaProgram, m_sunProgram, m_lineProgram;
+    gl::VertexArray m_skyVao, m_sunVao;
+    gl::Buffer m_skyVertices, m_skyIndices, m_sunVertices;
+    GLsizei m_skyIndexCount = 0;
+    GlTexture m_clouds;
     gl::Buffer m_instanceBuffer, m_lineBuffer;
-    gl::VertexArray m_emptyVao, m_lineVao;
+    gl::VertexArray m_lineVao;
     gl::Texture m_shadowTexture;
     gl::Framebuffer m_shadowFramebuffer;
-    int m_shadowSize = 2048;
+    int m_shadowSize = 1024;
     Mat4 m_shadowMatrix;
     bool m_shadowsOn = false;
 
@@ -122,6 +137,7 @@ private:
     uint64_t m_frame = 0;
 
     std::vector<float> m_instanceData;
+    std::vector<OpaqueDraw> m_draws;
     std::vector<DebugLine> m_debugLines;
     FrameInfo m_info;
     Mat4 m_lastViewProj;

@@ -12,13 +12,17 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aInstanceColor;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
+out vec3 vShadow;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // The sun's projection is orthographic: its coordinates interpolate straight.
+    vShadow = (uShadowMatrix * world).xyz;
     vUv = aUv;
     vColor = aColor * aInstanceColor;
     gl_Position = uViewProj * world;
@@ -27,72 +31,73 @@ void main() {
 
 // Flat shading: each triangle's normal comes from the slope of its world position, so shared
 // vertices and merged batches need no normals. One sun with a shadow map, hemisphere ambient,
-// a few point lights, emission, fog.
+// a few point lights, emission, fog. Built in variants (TEXTURED, CUTOUT, UNLIT, FOG,
+// POINT_LIGHTS = 0 or 4) rather than with branches: the software renderer pays for both sides
+// of a branch.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
+in vec3 vShadow;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uMaterialColor;
 uniform vec3 uEmission;
-uniform vec4 uSurface;        // tiling, world scale (metres per repeat, 0 = off), alpha cutoff, unlit
+uniform vec4 uSurface;        // tiling, world scale (metres per repeat, 0 = off), alpha cutoff
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;   // toward the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform mat4 uShadowMatrix;
-uniform vec2 uShadow;         // strength (0 = no shadow map), texel size
+uniform mat3 uShadowOffset;    // world normal to the shadow map's lean-away offset
+uniform float uShadow;        // strength, 0 = no shadow map
 uniform vec4 uPointPosition[4];  // xyz, range
 uniform vec3 uPointColor[4];
-uniform int uPointCount;
 uniform vec3 uFogColor;
-uniform vec3 uFog;            // start, end, on
+uniform vec2 uFog;            // start, end
 out vec4 outColor;
-
-float sunShadow(vec3 p, vec3 n) {
-    if (uShadow.x <= 0.0) return 1.0;
-    vec4 s = uShadowMatrix * vec4(p + n * 0.04, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float t = uShadow.y;
-    float lit = texture(uShadowMap, c) * 0.5
-              + texture(uShadowMap, c + vec3(t, t, 0.0)) * 0.125 + texture(uShadowMap, c + vec3(-t, t, 0.0)) * 0.125
-              + texture(uShadowMap, c + vec3(t, -t, 0.0)) * 0.125 + texture(uShadowMap, c + vec3(-t, -t, 0.0)) * 0.125;
-    return mix(1.0, lit, uShadow.x);
-}
 
 void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toCamera = uCameraPosition - vWorld;
-    if (dot(n, toCamera) < 0.0) n = -n;
-    vec2 uv = vUv * uSurface.x;
-    if (uSurface.y > 0.0) {
-        vec3 a = abs(n);
-        uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / uSurface.y;
-    }
+    // Facing the camera, whichever way the triangle was wound.
+    n *= dot(n, toCamera) < 0.0 ? -1.0 : 1.0;
+#ifdef TEXTURED
+    // Texture coordinates from the mesh, or in metres along the face's main axis.
+    vec3 a = abs(n);
+    vec2 world = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    vec2 uv = uSurface.y > 0.0 ? world / max(uSurface.y, 1e-4) : vUv * uSurface.x;
     vec4 base = texture(uTexture, uv) * vColor * uMaterialColor;
+#else
+    vec4 base = vColor * uMaterialColor;
+#endif
+#ifdef CUTOUT
+    // Only materials that ask for it: a shader that may discard loses the early depth test.
     if (base.a < uSurface.z) discard;
+#endif
     vec3 colour = base.rgb;
-    if (uSurface.w < 0.5) {
-        vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        float sun = max(dot(n, uSunDirection), 0.0);
-        if (sun > 0.0) light += uSunColor * sun * sunShadow(vWorld, n);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uPointCount) break;
-            vec3 d = uPointPosition[i].xyz - vWorld;
-            float dist = length(d);
-            float fade = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
-            light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2) * fade * fade;
-        }
-        colour *= light;
+#ifndef UNLIT
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, uSunDirection), 0.0);
+    // Outside the map its lit border answers.
+    float shade = mix(1.0, texture(uShadowMap, vShadow + uShadowOffset * n), uShadow);
+    light += uSunColor * sun * shade;
+#if POINT_LIGHTS > 0
+    // Unused slots have no colour: a fixed count compiles to straight code.
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 d = uPointPosition[i].xyz - vWorld;
+        float dist = length(d);
+        float fade = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2) * fade * fade;
     }
+#endif
+    colour *= light;
+#endif
     colour += uEmission;
-    if (uFog.z > 0.5) {
-        float f = clamp((length(toCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        colour = mix(colour, uFogColor, f);
-    }
+#ifdef FOG
+    float fog = clamp((length(toCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uFogColor, fog);
+#endif
     outColor = vec4(colour, base.a);
 }
 )";
@@ -102,62 +107,79 @@ out vec4 outColor;
 void main() { outColor = vec4(1.0); }
 )";
 
-// The sky: a full-screen triangle at the far plane; each pixel looks up its view direction.
+// The sky: a dome round the camera at the far plane, drawn after everything opaque so only the
+// pixels left open pay for it. The gradient and the sun's glow are worked out per vertex; a
+// pixel reads the cloud pattern (turned by the material's "_Rotation") or the panorama.
 const char* const kSkyVertex = R"(
-uniform mat4 uInverseViewProj;
-out vec3 vDirection;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
-    vDirection = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// A gradient from the ground colour through the horizon to the zenith, the sun's disc, and soft
-// clouds that the material's "_Rotation" (degrees about y) turns; or a panorama texture turned
-// the same way.
-const char* const kSkyFragment = R"(
-in vec3 vDirection;
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uViewProj;     // the camera's, without its position
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform float uRotation;   // radians
+uniform vec2 uRotation;     // cos, sin of the turn about y
 uniform float uExposure;
-uniform int uPanorama;
-uniform sampler2D uTexture;
-out vec4 outColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-
+out vec3 vColour;
+out vec3 vTurned;
+out float vCloud;
 void main() {
-    vec3 d = normalize(vDirection);
-    float c = cos(uRotation), s = sin(uRotation);
-    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    vec3 colour;
-    if (uPanorama == 1) {
-        vec2 uv = vec2(atan(r.x, r.z) / 6.2831853 + 0.5, asin(clamp(r.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-        colour = texture(uTexture, uv).rgb;
-    } else if (d.y >= 0.0) {
-        colour = mix(uHorizon, uZenith, pow(d.y, 0.6));
-        vec2 q = r.xz / (r.y + 0.15) * 1.5;
-        float cloud = noise(q) * 0.6 + noise(q * 2.3) * 0.3 + noise(q * 5.1) * 0.1;
-        cloud = smoothstep(0.55, 0.8, cloud) * smoothstep(0.0, 0.25, d.y);
-        colour = mix(colour, vec3(1.0), cloud * 0.8);
-    } else {
-        colour = mix(uHorizon, uGround, pow(min(-d.y * 4.0, 1.0), 0.5));
-    }
+    vec3 d = aDirection;
+    vec3 above = mix(uHorizon, uZenith, sqrt(max(d.y, 0.0)));
+    vec3 below = mix(uHorizon, uGround, sqrt(min(-d.y * 4.0, 1.0)));
+    vec3 colour = d.y >= 0.0 ? above : below;
     float sun = max(dot(d, uSunDirection), 0.0);
-    colour += uSunColor * (pow(sun, 800.0) * 2.0 + pow(sun, 12.0) * 0.15);
-    outColor = vec4(colour * uExposure, 1.0);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    vColour = (colour + uSunColor * s16 * 0.2) * uExposure;
+    vTurned = vec3(uRotation.x * d.x - uRotation.y * d.z, d.y, uRotation.y * d.x + uRotation.x * d.z);
+    // Clouds thin out toward the horizon and are gone below it.
+    vCloud = clamp(d.y * 5.0, 0.0, 1.0) * 0.85 * uExposure;
+    gl_Position = (uViewProj * vec4(d, 1.0)).xyww;
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vColour;
+in vec3 vTurned;
+in float vCloud;
+uniform sampler2D uTexture;  // the cloud pattern, or the panorama
+out vec4 outColor;
+void main() {
+#ifdef PANORAMA
+    vec3 r = normalize(vTurned);
+    vec2 uv = vec2(atan(r.x, r.z) / 6.2831853 + 0.5, asin(clamp(r.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+    outColor = vec4(texture(uTexture, uv).rgb, 1.0);
+#else
+    // Clouds on a high flat layer.
+    float cloud = texture(uTexture, vTurned.xz / (max(vTurned.y, 0.0) + 0.12) * 0.18).r;
+    outColor = vec4(mix(vColour, vec3(vCloud / 0.85 + 0.15), cloud * vCloud), 1.0);
+#endif
+}
+)";
+
+// The sun's disc: a small square facing the camera, round by its texture coordinates.
+const char* const kSunVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uSunDirection;
+uniform float uSize;
+out vec2 vCorner;
+void main() {
+    vec3 d = uSunDirection;
+    vec3 side = normalize(cross(abs(d.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0), d));
+    vec3 up = cross(d, side);
+    vCorner = aCorner;
+    gl_Position = (uViewProj * vec4(d + (side * aCorner.x + up * aCorner.y) * uSize, 1.0)).xyww;
+}
+)";
+
+const char* const kSunFragment = R"(
+in vec2 vCorner;
+uniform vec3 uSunColor;
+out vec4 outColor;
+void main() {
+    float r = length(vCorner);
+    outColor = vec4(uSunColor * 2.0, 1.0 - smoothstep(0.8, 1.0, r));
 }
 )";
 

@@ -17,6 +17,8 @@ extern const char* const kMeshFragment;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kSunVertex;
+extern const char* const kSunFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 

@@ -1,0 +1,150 @@
+// The window client's frame on this machine's renderer (Mesa's llvmpipe when offscreen): the
+// largest scene at 1280 x 720 with its HUD, each frame simulated, drawn, swapped and finished.
+// Prints the median and 99th percentile of 600 frames, the draw calls and triangles of a frame,
+// the time from start to the first frame on screen and the resident memory.
+//
+//   bench_RenderBench [--scene NAME] [--frames N]
+#include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchReport.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Core.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Client.h"
+#include "platform/render/Gl.h"
+
+using namespace ph;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Seconds since this process was started by the system (dynamic loading included).
+double secondsSinceStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::stoull(field);
+    std::ifstream up("/proc/uptime");
+    double uptime = 0;
+    up >> uptime;
+    return uptime - double(start) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Processor time of every thread of the process (the renderer's workers included), seconds.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// The scene with the most objects among content/scenes.
+std::string largestScene() {
+    std::string best;
+    size_t bestCount = 0;
+    for (auto& e : fs::directory_iterator(fs::path(contentRoot()) / "scenes")) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        size_t count = 0;
+        for (size_t p = text.find("\"name\""); p != std::string::npos; p = text.find("\"name\"", p + 1)) ++count;
+        if (count > bestCount) {
+            bestCount = count;
+            best = e.path().stem().string();
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene;
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--scene") scene = argv[++i];
+        else if (std::string(argv[i]) == "--frames") frames = std::max(10, std::atoi(argv[++i]));
+    }
+    if (scene.empty()) scene = largestScene();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Prefs::useMemoryBackend();
+
+    WindowOptions wo;
+    wo.vsync = false;  // the frame's own cost, not the screen's rate
+    std::string why;
+    auto client = Client::open(wo, why);
+    if (!client) {
+        std::printf("render bench: no GL ES 3.0 context (%s); nothing measured\n", why.c_str());
+        return 0;
+    }
+    World world;
+    std::vector<std::string> errors;
+    if (!SceneLoader::loadNow(world, (fs::path(contentRoot()) / "scenes" / (scene + ".json")).string(), errors)) {
+        for (auto& e : errors) std::printf("%s\n", e.c_str());
+        return 1;
+    }
+    int w = 0, h = 0;
+    client->window().drawableSize(w, h);
+    Input::setScreenSize({float(w), float(h)});
+    auto frame = [&] {
+        world.tick(1.0 / 60.0);
+        client->draw(world, FrameTarget{0, w, h});
+        client->window().swap();
+        glFinish();
+    };
+    frame();
+    double first = secondsSinceStart();
+
+    // The player turns slowly the whole time, so every direction of the house is drawn.
+    Input::setLookDelta({3, 0});
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    RenderStats worst;
+    const double cpu0 = cpuSeconds();
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const RenderStats& s = client->context().stats();
+        if (s.drawCalls > worst.drawCalls) worst = s;
+    }
+    const double cpuMs = (cpuSeconds() - cpu0) * 1000.0 / frames;
+    std::sort(ms.begin(), ms.end());
+    double median = ms[ms.size() / 2];
+    double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    std::printf("render bench: scene %s at %d x %d, %d frames on %s\n", scene.c_str(), w, h, frames,
+                client->window().description().c_str());
+    std::printf("render bench: %.1f ms of processor time a frame over all threads\n", cpuMs);
+    std::printf("render bench: busiest frame %d draw calls, %lld triangles\n", worst.drawCalls,
+                static_cast<long long>(worst.triangles));
+    bench::reportBudget("render_frame_median", median, "ms", 16.7);
+    bench::reportBudget("render_frame_p99", p99, "ms", 25);
+    bench::reportBudget("render_draw_calls", worst.drawCalls, "calls", 150);
+    bench::reportBudget("render_first_frame", first, "s", 1.0);
+    bench::reportBudget("render_memory", residentMegabytes(), "MB", 300);
+    return 0;
+}
