@@ -149,7 +149,7 @@ void HudPainter::drawTree(const GameObject& o, const Node& parent, bool root) {
 // ---- Widgets ----------------------------------------------------------------------------------
 
 void HudPainter::spriteOrSolid(const SpriteRef& sprite) {
-    if (const Sprite* s = sprite.path().empty() ? nullptr : sprite.get()) {
+    if (const Sprite* s = sprite.get()) {
         const GlTexture& t = m_context.textures().file(s->file);
         m_geometry.use(t.id, false);
     } else {
@@ -173,7 +173,7 @@ void HudPainter::drawImage(const GameObject& o, const Image& image, const Screen
     if (c.a <= 0) return;
     ScreenRect r = rect;
     hud::UvRect uv;
-    const Sprite* s = image.sprite.path().empty() ? nullptr : image.sprite.get();
+    const Sprite* s = image.sprite.get();
     spriteOrSolid(image.sprite);
     if (!s) {
         Vec2 t = m_fonts.atlas().solidTexel();
@@ -297,7 +297,7 @@ void HudPainter::drawMinimap(const Minimap& map, const ScreenRect& r, float alph
         if (len > limit) p = p * (limit / len);
         Vec2 at = mid + p * radius;
         Color c = faded(m->color, alpha);
-        if (!m->icon.path().empty() && m->icon.get()) {
+        if (m->icon.get()) {
             spriteOrSolid(m->icon);
             m_geometry.rect({at - Vec2{dot, dot} * 1.5f, at + Vec2{dot, dot} * 1.5f}, {}, c);
         } else {
@@ -337,7 +337,7 @@ void HudPainter::drawNavigationMarkers() {
         ScreenRect inner{{margin, margin}, {m_screen.x - margin, m_screen.y - margin}};
         bool onScreen = v.z > 0 && inner.contains(at);
         if (onScreen) {
-            if (!m->icon.path().empty() && m->icon.get()) {
+            if (m->icon.get()) {
                 spriteOrSolid(m->icon);
                 m_geometry.rect({at - Vec2{size, size} * 0.5f, at + Vec2{size, size} * 0.5f}, {}, kMarkerColor);
             } else {

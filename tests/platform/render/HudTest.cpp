@@ -50,6 +50,14 @@ public:
         i.color = c;
         return i;
     }
+    Text& label(GameObject& o, const std::string& s, int size) {
+        Text& t = o.addComponent<RichText>();
+        t.text = s;
+        t.fontSize = size;
+        t.color = Color::white();
+        t.alignment = TextAnchor::MiddleCenter;
+        return t;
+    }
     // Where the UI lays `o` out on a screen of this size.
     ScreenRect rectOn(const GameObject& o, int width, int height) {
         Input::setScreenSize({float(width), float(height)});
@@ -121,12 +129,8 @@ TEST_F(HudTest, AButtonIsTintedWhilePressedAndWhenItCannotBeUsed) {
 
 TEST_F(HudTest, ALabelDrawsGlyphPixelsInsideItsRectangleOnly) {
     GameObject& o = widget("Task", {0.5f, 0.5f}, {0, 0}, {500, 120});
-    Text& t = o.addComponent<RichText>();
     // More than fits: the rest must be cut, not spill.
-    t.text = "Oil the <b>treadmill</b> before she comes back from the kitchen, then hide in the cupboard";
-    t.fontSize = 48;
-    t.color = Color::white();
-    t.alignment = TextAnchor::MiddleCenter;
+    label(o, "Oil the <b>treadmill</b> before she comes back from the kitchen, then hide in the cupboard", 48);
     const int W = 960, H = 540;
     ScreenRect r = rectOn(o, W, H);
     Picture p = shot(W, H);
@@ -231,11 +235,7 @@ TEST_F(HudTest, SpritesReadTheRightWayUpAndRichTextTakesItsColour) {
     GameObject& o = widget("Picture", {0.25f, 0.5f}, {0, 0}, {200, 400});
     image(o, Color::white()).setSprite(std::string("sprites/two.png"));
     GameObject& l = widget("Label", {0.75f, 0.5f}, {0, 0}, {400, 200});
-    Text& t = l.addComponent<RichText>();
-    t.text = "<color=#00ff00>WWW</color>";
-    t.fontSize = 120;
-    t.color = Color::white();
-    t.alignment = TextAnchor::MiddleCenter;
+    label(l, "<color=#00ff00>WWW</color>", 120);
     ScreenRect r = rectOn(o, 640, 360), lr = rectOn(l, 640, 360);
     Picture p = shot(640, 360);
     EXPECT_TRUE(near(at(p, r.center().x, r.max.y - 10), {255, 0, 0}, 30)) << describe(at(p, r.center().x, r.max.y - 10));
