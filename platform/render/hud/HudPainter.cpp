@@ -127,10 +127,10 @@ void HudPainter::drawTree(const GameObject& o, const Node& parent, bool root) {
             Vec3 ls = tr.localScale();
             n.rect = rect->layout(parent.rect, parent.scale, {ls.x, ls.y});
         }
-    for (auto* g : o.getComponents<CanvasGroup>())
-        if (g->enabled()) n.alpha *= g->alpha;
-    if (n.alpha <= 0) return;  // nothing of it shows
     const auto& comps = o.components();
+    for (size_t i = 1; i < comps.size(); ++i)
+        if (auto* g = dynamic_cast<const CanvasGroup*>(comps[i].get()); g && g->enabled()) n.alpha *= g->alpha;
+    if (n.alpha <= 0) return;  // nothing of it shows
     for (size_t i = 1; i < comps.size(); ++i) {
         const Component* c = comps[i].get();
         if (auto* image = dynamic_cast<const Image*>(c)) {
@@ -258,9 +258,10 @@ void HudPainter::gatherScene(World& world) {
     m_camera = nullptr;
     // What the player sees: the full-screen camera drawn last.
     world.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto* cam : o.getComponents<Camera>())
-            if (cam->enabled() && cam->rect.coversScreen() && (!m_camera || cam->depth >= m_camera->depth)) m_camera = cam;
+        const Camera* cam = o.getComponent<Camera>();
+        if (cam && cam->enabled() && o.activeInHierarchy() && cam->rect.coversScreen() &&
+            (!m_camera || cam->depth >= m_camera->depth))
+            m_camera = cam;
     });
 }
 
