@@ -340,7 +340,8 @@ def capsule_for(p, radius):
 def player(kind):
     p, rig = BODIES[kind]()
     eye = eye_height(p)
-    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.12], components=[{"type": "Camera", "fov": 65}])
+    # In front of the face, so the cap's visor and the nose stay out of the view.
+    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.25], components=[{"type": "Camera", "fov": 65}])
     return node(kind.capitalize(), tag="Player", layer="Player", components=[
         {"type": "Rigidbody", "mass": 40, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
         capsule_for(p, 0.25),

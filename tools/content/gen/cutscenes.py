@@ -226,7 +226,7 @@ def build():
     t.sound((1.1, "cat_hiss"), (1.6, "voice_teacher_scream"), (3.4, "fall_thud"))
     T[24] = t.chain(4)
 
-    t = Timeline(4, 5.0)
+    t = Timeline(4, 5.0).begin()
     t.actor("TeacherActor", [(0, [1.8, 0, 11.0], 60)], [(0, "Lie")])
     t.actor("CatActor", [(0, [2.0, 0.3, 11.2], 250), (5.0, [3.5, 0, 13.4], 30)], [(0, "Hiss"), (2.5, "Run")])
     t.kid([(0, [-1.2, 0, 13.8], 120)], [(0, "Cheer")])
@@ -253,7 +253,7 @@ def build():
     t.sound((0, "spray_hiss", 0.4), (1.5, "bang"), (1.7, "cake_splat"))
     T[26] = t.back_to_play()
 
-    t = Timeline(6, 6.0)
+    t = Timeline(6, 6.0).begin()
     t.actor("TeacherActor", [(0, [-8.0, 0, 0.2], 0), (2.0, [-8.0, 0, 3.2], 0), (6.0, [-8.0, 0, 3.3], 20)],
             [(0, "Run"), (2.0, "Scream")])
     t.kid([(0, [-9.5, 0, 9.3], 180)], [(0, "Laugh")])
@@ -276,7 +276,7 @@ def build():
     t.sound((0.6, "rats_squeak"), (2.2, "rats_squeak"))
     T[28] = t.back_to_play()
 
-    t = Timeline(8, 6.0)
+    t = Timeline(8, 6.0).begin()
     t.actor("TeacherActor", [(0, [6.0, 0, 1.0], 0), (1.8, [7.2, 0, 3.2], 60), (6.0, [6.6, 0, 2.6], 60)],
             [(0, "Walk"), (1.8, "Frightened"), (3.0, "Scream")])
     t.cam((0, [9.4, 1.6, 7.2], [6.8, 1.0, 2.4]), (6.0, [9.0, 1.5, 6.6], [6.8, 1.1, 2.6]))
@@ -301,7 +301,7 @@ def build():
     t.sound((0, "car_engine"), (1.2, "tyre_hiss", 0.6), (2.4, "car_crash"))
     T[30] = t.chain(10)
 
-    t = Timeline(10, 5.0)
+    t = Timeline(10, 5.0).begin()
     t.actor("TeacherActor", [(0, [6.6, 0, -15.6], 200), (1.2, [6.4, 0, -16.3], 160), (5.0, [6.4, 0, -16.3], 140)],
             [(0, "Walk"), (1.2, "Angry")])
     t.kid([(0, [2.2, 0, -13.8], 120)], [(0, "Cheer")])
@@ -331,7 +331,7 @@ def build():
     t.sound((1.6, "voice_teacher_scream"), (2.5, "fire_whoosh", 0.6))
     T[33] = t.chain(12)
 
-    t = Timeline(12, 5.0)
+    t = Timeline(12, 5.0).begin()
     t.actor("TeacherActor", [(0, [7.4, 0, 3.2], 70)], [(0, "Spray"), (3.0, "Frightened")])
     t.show(SET + "Foam", 0.4, 3.0)
     t.show(SET + "BedFire", 0, 2.0, post="inactive")
@@ -363,7 +363,7 @@ def build():
     t.sound((0, "electric_zap"), (0.6, "voice_teacher_scream"), (2.2, "fall_thud"))
     T[36] = t.chain(14)
 
-    t = Timeline(14, 5.0)
+    t = Timeline(14, 5.0).begin()
     t.actor("TeacherActor", [(0, [-1.4, 0, 6.45], 0)], [(0, "Lie")])
     t.show(SET + "HairSmoke", 0)
     t.kid([(0, [-1.0, 0, 2.2], 0)], [(0, "Laugh")])
@@ -380,7 +380,7 @@ def build():
     t.sound((1.0, "door_locked"), (4.5, "voice_teacher_hmm", 0.7))
     T[15] = t.back_to_play()
 
-    t = Timeline(16, 6.0)
+    t = Timeline(16, 6.0).begin()
     t.actor("TeacherActor", [(0, [-4.0, 0, -2.0], 180), (2.2, [-9.4, 0, -5.6], 215), (3.0, [-9.4, 0, -5.6], 215),
                              (6.0, [-5.0, 0, -2.4], 45)], [(0, "Walk"), (2.2, "Scream"), (3.4, "Run")])
     t.show(SET + "DollOnChair", 0)
@@ -398,7 +398,7 @@ def build():
     t.sound((0.4, "voice_teacher_angry"), (2.2, "voice_seller_talk"))
     T[17] = t.back_to_play()
 
-    t = Timeline(18, 6.0)
+    t = Timeline(18, 6.0).begin()
     t.show(SET + "Poof", 0, 2.5)
     t.actor("SellerActor", [(0, [-7.0, 0, -11.2], 0)], [(0, "Frightened"), (3.0, "Idle")])
     t.kid([(0, [-5.0, 0.12, -8.6], 220)], [(0, "Cheer")])
@@ -415,7 +415,7 @@ def build():
     t.sound((0.8, "voice_teacher_talk", 0.8))
     T[19] = t.back_to_play()
 
-    t = Timeline(20, 8.0)
+    t = Timeline(20, 8.0).begin()
     t.actor("TeacherActor", [(0, [-6.6, 0, -3.0], 215), (2.4, [-10.45, 0, -6.45], 35), (8.0, [-10.45, 0, -6.45], 35)],
             [(0, "Walk"), (2.4, "Sit"), (3.0, "Frightened"), (4.4, "SitLaugh")])
     t.show(SET + "PartyBalloons", 0)

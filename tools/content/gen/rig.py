@@ -160,9 +160,11 @@ def teacher_body():
                 pants="teacher_dress", shin="skin_light", shoes="shoes")
     extras = {
         "Neck": [part("Bun", "sphere", "hair_dark", [0, h * 0.75, -h * 0.5], [h * 0.5, h * 0.5, h * 0.5]),
-                 part("GlassL", "box", "eye", [-h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
-                 part("GlassR", "box", "eye", [h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
-                 part("GlassBridge", "box", "eye", [0, h * 0.58, h * 0.5], [h * 0.14, 0.012, 0.01])],
+                 part("GlassL", "box", "glass", [-h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
+                 part("GlassR", "box", "glass", [h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
+                 part("RimL", "box", "eye", [-h * 0.2, h * 0.645, h * 0.505], [h * 0.28, 0.01, 0.012]),
+                 part("RimR", "box", "eye", [h * 0.2, h * 0.645, h * 0.505], [h * 0.28, 0.01, 0.012]),
+                 part("GlassBridge", "box", "eye", [0, h * 0.6, h * 0.505], [h * 0.14, 0.01, 0.012])],
         "Hips": [part("Skirt", "cone", "teacher_dress", [0, -0.2, 0], [0.56, 0.62, 0.44])],
         "Spine": [part("Collar", "box", "teacher_dress", [0, p["torso"][1] * 0.98, 0.02], [0.26, 0.04, 0.2]),
                   part("Brooch", "sphere", "book_yellow", [0.08, p["torso"][1] * 0.78, p["torso"][2] * 0.55], [0.04, 0.04, 0.02])],
