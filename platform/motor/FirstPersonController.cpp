@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
 
@@ -21,9 +22,15 @@ void FirstPersonController::move(Vec2 input, bool jump) {
         Log::warning(displayName(), ": move with non-finite input; ignored");
         return;
     }
-    if (!canMove()) return;
+    if (!canMove()) {
+        writeAnimator(0, 0);
+        return;
+    }
     float len = input.length();
     if (len > 1) input = input / len;
+    // The body's animator hears the gait as the third-person motor tells it: a full walk is
+    // half of a run.
+    writeAnimator(std::min(len, 1.0f) * (walking ? 0.5f : 1.0f), input.x);
     Vec3 fwd = transform().forward();
     fwd.y = 0;
     fwd = fwd.normalized();
@@ -37,6 +44,13 @@ void FirstPersonController::move(Vec2 input, bool jump) {
     } else {
         transform().translate(h * world().time().deltaTime, Space::World);
     }
+}
+
+void FirstPersonController::writeAnimator(float forward, float turn) {
+    Animator* a = getComponent<Animator>();
+    if (!a || !a->boundController()) return;
+    if (a->hasParameter("Forward")) a->setFloat("Forward", forward);
+    if (a->hasParameter("Turn")) a->setFloat("Turn", turn);
 }
 
 void FirstPersonController::look(Vec2 delta, float degreesPerPixel) {

@@ -37,6 +37,9 @@ public:
     void setWalking(bool w) { walking = w; }
 
 private:
+    // "Forward" (0 standing, 0.5 walking, 1 running) and "Turn" on the body's animator, when
+    // it has them.
+    void writeAnimator(float forward, float turn);
     float m_pitch = 0;
 };
 

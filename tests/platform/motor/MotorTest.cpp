@@ -135,6 +135,40 @@ TEST(FirstPersonController, WalksOrRunsAndNothingMovesWhileKinematic) {
     EXPECT_EQ(fp.pitch(), 0.0f);
 }
 
+TEST(FirstPersonController, TheBodysAnimatorHearsTheGait) {
+    ph::testing::TempContent content;
+    std::string path = content.write(
+        "controllers/kid.json",
+        {{"controller", "Kid"},
+         {"parameters", json::array({{{"name", "Forward"}, {"type", "float"}}, {{"name", "Turn"}, {"type", "float"}}})},
+         {"layers", {{{"name", "Base"}, {"states", {{{"name", "Move"}, {"loop", true}}}}}}}});
+    World w;
+    floor(w);
+    auto& o = character(w, "boy");
+    auto& anim = o.addComponent<Animator>();
+    anim.setController(AssetRef<AnimatorController>(path));
+    auto& fp = o.addComponent<FirstPersonController>();
+    run(w, 5);
+    struct Case { bool walking; Vec2 stick; float forward; float turn; };
+    const Case cases[] = {
+        {true, {0, 1}, 0.5f, 0},      // a full walk is half a run
+        {true, {0, 0.5f}, 0.25f, 0},  // a half-pushed stick walks slowly
+        {false, {0, 3}, 1.0f, 0},     // running, the stick cut to length 1
+        {false, {-1, 0}, 1.0f, -1},   // sideways to the left
+        {true, {0, 0}, 0, 0},         // standing
+    };
+    for (const Case& c : cases) {
+        fp.walking = c.walking;
+        fp.move(c.stick);
+        EXPECT_NEAR(anim.getFloat("Forward"), c.forward, 1e-4) << c.stick.x << "," << c.stick.y;
+        EXPECT_NEAR(anim.getFloat("Turn"), c.turn, 1e-4);
+    }
+    // A held body (a pick, a capture) stands, whatever the stick says.
+    o.getComponent<Rigidbody>()->setKinematic(true);
+    fp.move({0, 1});
+    EXPECT_EQ(anim.getFloat("Forward"), 0.0f);
+}
+
 TEST(FirstPersonController, LookTurnsTheBodyAndPitchesTheCameraWithinLimits) {
     World w;
     auto& o = w.createObject("boy");
