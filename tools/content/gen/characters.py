@@ -414,20 +414,25 @@ def teacher():
     ])
 
 
-def hand_items(rig):
-    """What her routine passes through her hand: the paper from the seller and the book she
-    puts down. Both start hidden; her tasks show and hide them."""
+def newspaper():
+    return node("NewsPaper", active=False, position=[0, -0.02, 0.08], rotation=[0, 0, 90], children=[
+        node("Sheet", scale=[0.3, 0.02, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
+                                                          "material": "materials/newspaper.json"}])])
+
+
+def book():
+    return node("Book", active=False, position=[0, -0.02, 0.06], children=[
+        node("Cover", scale=[0.16, 0.04, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
+                                                          "material": "materials/book_red.json"}])])
+
+
+def hand_items(rig, items=None):
+    """What a routine passes through the right hand: her paper from the seller and the book she
+    puts down; the seller's paper. They start hidden; the tasks show and hide them."""
     hold = rig
     for name in HOLD_R.split("/")[1:]:
         hold = next(c for c in hold["children"] if c["name"] == name)
-    hold.setdefault("children", []).extend([
-        node("NewsPaper", active=False, position=[0, -0.02, 0.08], rotation=[0, 0, 90], children=[
-            node("Sheet", position=[0, 0, 0], scale=[0.3, 0.02, 0.22],
-                 components=[{"type": "MeshRenderer", "shape": "box", "material": "materials/newspaper.json"}])]),
-        node("Book", active=False, position=[0, -0.02, 0.06], children=[
-            node("Cover", scale=[0.16, 0.04, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
-                                                                  "material": "materials/book_red.json"}])]),
-    ])
+    hold.setdefault("children", []).extend(items if items is not None else [newspaper(), book()])
     return rig
 
 
@@ -437,7 +442,7 @@ def seller():
         {"type": "Animator", "controller": CONTROLLERS + "seller.json"},
         capsule_for(p, 0.28),
         {"type": "AudioSource", "clip": "sounds/voice_seller_talk.wav", "playOnAwake": False},
-    ], children=[rig])
+    ], children=[hand_items(rig, [newspaper()])])
 
 
 def boyfriend():
