@@ -13,7 +13,7 @@ import os
 
 from . import motions as M
 from .common import node, instance, prefab_doc
-from .rig import (BODIES, CAT, RAT, animal, eye_height, height, pose_node, HUMAN_JOINTS, HOLD_R, HAND_R, human_head_path)
+from .rig import (BODIES, CAT, RAT, animal, eye_height, height, hip_height, pose_node, HUMAN_JOINTS, HOLD_R)
 
 CONTROLLERS = "controllers/characters/"
 PREFABS = "prefabs/characters/"
@@ -193,6 +193,10 @@ def animal_controller(base):
 ZERO_PUSH = {"PushValue": [[0, 0]]}
 
 
+def event(t, call):
+    return {"time": t, "call": call, "component": "PlayerInteractionsController"}
+
+
 def player_controller():
     # Standing, walking and running by the stick; the actions by the interaction booleans and
     # triggers; falls, shocks and death from anywhere. Every base state that is not a push
@@ -213,8 +217,12 @@ def player_controller():
         state("Walk", M.walk(0.8), 0.8, transitions=actions + [to("Run", cond("Forward", "greater", 0.6)),
                                                                 to("Idle", cond("Forward", "less", 0.05))], curves=ZERO_PUSH),
         state("Run", M.run(0.5), 0.5, transitions=actions + [to("Walk", cond("Forward", "less", 0.55))], curves=ZERO_PUSH),
-        state("Reach", M.reach_down(), 1.0, transitions=[to("Idle", cond("Pick", "false"))], curves=ZERO_PUSH),
-        state("PutInBag", M.put_in_bag(), 1.0, transitions=[to("Idle", cond("PutInBag", "false"))], curves=ZERO_PUSH),
+        # The pick flow's steps run on these poses' events, in the order the interaction
+        # controller expects: the item to the hand, placed, the body free again.
+        state("Reach", M.reach_down(), 1.0, loop=False, transitions=[to("Idle", cond("Pick", "false"))], curves=ZERO_PUSH,
+              events=[event(0.4, "PickItem"), event(0.6, "PlaceItem"), event(0.9, "PickDisable")]),
+        state("PutInBag", M.put_in_bag(), 0.6, loop=False, transitions=[to("Idle", cond("PutInBag", "false"))], curves=ZERO_PUSH,
+              events=[event(0.3, "PlaceItemInBag"), event(0.5, "DisablePutInBag")]),
         state("Spray", M.spray(0.5), 0.5, transitions=[to("Idle", cond("Spray", "false"))], curves=ZERO_PUSH),
         state("PutObjectUp", M.put_object_up(1.0), 1.0, loop=False, transitions=back, curves=ZERO_PUSH),
         state("Work", M.kneel_work(0.5), 2.0, transitions=back, curves=ZERO_PUSH),
@@ -338,10 +346,19 @@ def capsule_for(p, radius):
 
 
 def player(kind):
+    """The playable kid, first person. What the level's interaction behaviours need is here:
+    the camera (the look-at probe casts along it) with the Holder that carried pickables hang
+    from, the Hand that inventory items show in, and ItemSense, the trigger that feels items
+    nearby. The level adds PlayerInteractionsController ("PlayerHand": "#boy/Hand") and Player1."""
     p, rig = BODIES[kind]()
     eye = eye_height(p)
-    # In front of the face, so the cap's visor and the nose stay out of the view.
-    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.25], components=[{"type": "Camera", "fov": 65}])
+    # In front of the face, so the cap's visor and the nose stay out of the view, and still
+    # inside the body's capsule, so the look-at ray does not start by hitting it.
+    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.22], components=[{"type": "Camera", "fov": 65}],
+               children=[node("Holder", position=[0.22, -0.3, 0.55])])
+    sense = node("ItemSense", components=[{"type": "SphereCollider", "isTrigger": True, "radius": 0.9,
+                                           "center": [0, round(hip_height(p), 2), 0]}])
+    hand = node("Hand", position=[0.25, round(eye - 0.45, 2), 0.4])
     return node(kind.capitalize(), tag="Player", layer="Player", components=[
         {"type": "Rigidbody", "mass": 40, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
         capsule_for(p, 0.25),
@@ -350,7 +367,7 @@ def player(kind):
         {"type": "UserControl"},
         {"type": "AudioSource", "clip": "sounds/footstep_1.wav", "playOnAwake": False},
         {"type": "Footsteps"},
-    ], children=[rig, dict(cam, id="camera")])
+    ], children=[rig, dict(cam, id="camera"), sense, hand])
 
 
 def pusher(kind):
