@@ -74,6 +74,19 @@ public:
     static void setQueriesHitTriggers(bool hit);
     // Pushes moved transforms to the physics world now (it happens before every step anyway).
     static void syncTransforms();
+
+    // While tracing is on, every ray and sphere cast is written down as it is made (the
+    // client's debug view shows them); takeCastTrace hands them over and starts a new list.
+    struct CastTrace {
+        Vec3 origin, direction;
+        float distance = 0;  // how far it looked, or to the hit
+        float radius = 0;    // 0 for a ray
+        bool hit = false;
+        Ref<Collider> collider;
+        uint64_t frame = 0;  // the world's frame count when it was made
+    };
+    static void setCastTracing(bool on);
+    static std::vector<CastTrace> takeCastTrace();
 };
 
 struct PhysicsImpl;

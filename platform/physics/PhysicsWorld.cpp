@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -1155,6 +1156,39 @@ static bool validCast(Vec3 origin, Vec3 dir, float maxDistance, float radius, co
     return maxDistance > 0;
 }
 
+namespace {
+
+struct CastTraceState {
+    bool on = false;
+    std::vector<Physics::CastTrace> casts;
+};
+
+CastTraceState& castTrace() {
+    static CastTraceState t;
+    return t;
+}
+
+bool traceCast(const PhysicsImpl::Query& q, bool found, const RaycastHit& hit) {
+    // Only the newest frame's casts are shown: a trace nobody takes starts over each frame.
+    auto& casts = castTrace().casts;
+    if (castTrace().on && !casts.empty() && casts.back().frame != World::current().time().frameCount &&
+        casts.size() > 2048)
+        casts.clear();
+    if (castTrace().on && casts.size() < 4096)
+        casts.push_back({q.origin, q.dir, found ? hit.distance : q.length, q.radius, found,
+                                     found ? hit.collider : Ref<Collider>(), World::current().time().frameCount});
+    return found;
+}
+
+}  // namespace
+
+void Physics::setCastTracing(bool on) {
+    castTrace().on = on;
+    if (!on) castTrace().casts.clear();
+}
+
+std::vector<Physics::CastTrace> Physics::takeCastTrace() { return std::exchange(castTrace().casts, {}); }
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask, QueryTriggers qt) {
     if (!validCast(origin, direction, maxDistance, 0, "raycast")) return false;
     PhysicsImpl::Query q;
@@ -1163,7 +1197,10 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     q.length = std::min(maxDistance, kMaxQueryDistance);
     q.mask = mask;
     q.triggers = qt == QueryTriggers::Collide || (qt == QueryTriggers::UseGlobal && m->hitTriggers);
-    return m->cast(q, hit);
+    if (!castTrace().on) return m->cast(q, hit);
+    RaycastHit local;
+    RaycastHit* out = hit ? hit : &local;
+    return traceCast(q, m->cast(q, out), *out);
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
@@ -1176,7 +1213,10 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     q.radius = radius;
     q.mask = mask;
     q.triggers = qt == QueryTriggers::Collide || (qt == QueryTriggers::UseGlobal && m->hitTriggers);
-    return m->cast(q, hit);
+    if (!castTrace().on) return m->cast(q, hit);
+    RaycastHit local;
+    RaycastHit* out = hit ? hit : &local;
+    return traceCast(q, m->cast(q, out), *out);
 }
 
 void PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers qt, std::vector<Collider*>& out) {

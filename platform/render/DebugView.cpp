@@ -4,6 +4,10 @@
 #include <cstdio>
 
 #include "platform/core/Core.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/nav/PathAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -45,7 +49,138 @@ DebugView::DebugView(RenderContext& context) : m_context(context) {
     glBindVertexArray(0);
 }
 
-void DebugView::addSceneLines(World& world, SceneRenderer& scene) {}
+DebugView::~DebugView() {
+    if (m_enabled) Physics::setCastTracing(false);
+}
+
+void DebugView::setEnabled(bool on) {
+    if (on == m_enabled) return;
+    m_enabled = on;
+    Physics::setCastTracing(on);
+    m_casts.clear();
+}
+
+namespace {
+
+constexpr Color kTrigger{0.2f, 0.85f, 1.0f, 0.8f};
+constexpr Color kHearing{1.0f, 0.55f, 0.1f, 0.9f};
+constexpr Color kPath{1.0f, 0.3f, 0.9f, 1.0f};
+constexpr Color kSeesPlayer{1.0f, 0.15f, 0.1f, 1.0f};
+constexpr Color kSeesSomething{1.0f, 0.9f, 0.2f, 0.9f};
+constexpr Color kSeesNothing{0.3f, 1.0f, 0.35f, 0.7f};
+
+struct Lines {
+    std::vector<DebugLine>& out;
+    void line(Vec3 a, Vec3 b, Color c) { out.push_back({a, b, c}); }
+    // A circle round `centre` in the plane of `u` and `v` (unit, perpendicular), `from` to `to` turns.
+    void arc(Vec3 centre, Vec3 u, Vec3 v, float r, Color c, float from = 0, float to = 1) {
+        const int n = 24;
+        Vec3 prev;
+        for (int i = 0; i <= n; ++i) {
+            float a = 2 * kPi * (from + (to - from) * float(i) / float(n));
+            Vec3 p = centre + u * (std::cos(a) * r) + v * (std::sin(a) * r);
+            if (i) line(prev, p, c);
+            prev = p;
+        }
+    }
+};
+
+void addCollider(Lines& lines, const Collider& col, Color c) {
+    const Transform& t = col.gameObject().transform();
+    const Quat q = t.rotation();
+    const Vec3 o = t.position();
+    ShapeDesc d = col.describe();
+    auto at = [&](Vec3 local) { return o + q * (d.center + local); };
+    Vec3 axes[3] = {q * Vec3::right(), q * Vec3::up(), q * Vec3::forward()};
+    switch (d.kind) {
+        case ShapeDesc::Box: {
+            Vec3 h = d.halfExtents;
+            for (int axis = 0; axis < 3; ++axis)
+                for (int s1 : {-1, 1})
+                    for (int s2 : {-1, 1}) {
+                        Vec3 a = h, b = h;
+                        int i1 = (axis + 1) % 3, i2 = (axis + 2) % 3;
+                        a[axis] = -h[axis];
+                        a[i1] = b[i1] = float(s1) * h[i1];
+                        a[i2] = b[i2] = float(s2) * h[i2];
+                        lines.line(at(a), at(b), c);
+                    }
+            break;
+        }
+        case ShapeDesc::Sphere:
+            for (int i = 0; i < 3; ++i) lines.arc(at({}), axes[i], axes[(i + 1) % 3], d.radius, c);
+            break;
+        case ShapeDesc::Capsule: {
+            Vec3 up = axes[d.axis], u = axes[(d.axis + 1) % 3], v = axes[(d.axis + 2) % 3];
+            Vec3 top = at({}) + up * d.halfSegment, bottom = at({}) - up * d.halfSegment;
+            lines.arc(top, u, v, d.radius, c);
+            lines.arc(bottom, u, v, d.radius, c);
+            for (Vec3 side : {u, v}) {
+                lines.line(top + side * d.radius, bottom + side * d.radius, c);
+                lines.line(top - side * d.radius, bottom - side * d.radius, c);
+                lines.arc(top, side, up, d.radius, c, 0, 0.5f);
+                lines.arc(bottom, side, up, d.radius, c, 0.5f, 1);
+            }
+            break;
+        }
+        case ShapeDesc::MeshShape: break;
+    }
+}
+
+}  // namespace
+
+void DebugView::addSceneLines(World& world, SceneRenderer& scene) {
+    Lines lines{scene.debugLines()};
+    // Trigger volumes; the one round the antagonist is her hearing.
+    const NavMesh* mesh = nullptr;
+    if (auto* nav = world.findSystem<NavigationSystem>()) mesh = nav->mesh();
+    auto drawPath = [&](Vec3 from, Vec3 to) {
+        std::vector<Vec3> points;
+        if (!mesh || !mesh->findPath(from, to, points) || points.size() < 2) return;
+        const Vec3 lift{0, 0.05f, 0};
+        for (size_t i = 1; i < points.size(); ++i) lines.line(points[i - 1] + lift, points[i] + lift, kPath);
+    };
+    world.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components()) {
+            if (auto* col = dynamic_cast<Collider*>(c.get())) {
+                if (col->enabled() && col->isTrigger())
+                    addCollider(lines, *col, o.compareTag("ScarryEnemy") || o.compareTag("AI") ? kHearing : kTrigger);
+            } else if (auto* agent = dynamic_cast<PathAgent*>(c.get())) {
+                if (agent->enabled() && agent->hasPath()) drawPath(o.transform().position(), agent->pathEnd());
+            } else if (auto* agent = dynamic_cast<NavMeshAgent*>(c.get())) {
+                if (agent->enabled() && agent->hasPath()) drawPath(o.transform().position(), agent->pathEnd());
+            }
+        }
+    });
+    // Sight lanes and every other cast, by what they met.
+    std::vector<Physics::CastTrace> casts = Physics::takeCastTrace();
+    double now = world.time().unscaledTime;
+    if (!casts.empty()) {
+        // The newest frame's casts: those are the lanes she looks along now.
+        const uint64_t newest = casts.back().frame;
+        casts.erase(std::remove_if(casts.begin(), casts.end(), [&](const auto& c) { return c.frame != newest; }), casts.end());
+        m_casts = std::move(casts);
+        m_castsTime = now;
+    } else if (now - m_castsTime > 0.25) {
+        m_casts.clear();
+    }
+    for (const auto& cast : m_casts) {
+        Color c = kSeesNothing;
+        if (cast.hit) {
+            Collider* hit = cast.collider.get();
+            c = hit && hit->gameObject().compareTag("Player") ? kSeesPlayer : kSeesSomething;
+        }
+        Vec3 end = cast.origin + cast.direction * cast.distance;
+        lines.line(cast.origin, end, c);
+        if (cast.hit) {
+            const float s = std::max(cast.radius, 0.08f);
+            lines.line(end - Vec3{s, 0, 0}, end + Vec3{s, 0, 0}, c);
+            lines.line(end - Vec3{0, s, 0}, end + Vec3{0, s, 0}, c);
+            lines.line(end - Vec3{0, 0, s}, end + Vec3{0, 0, s}, c);
+        }
+    }
+}
 
 void DebugView::drawQuads(const FrameTarget& target, const std::vector<Quad>& quads) {
     if (!m_program || quads.empty()) return;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/Physics.h"
+
 #include "platform/render/Gl.h"
 #include "platform/render/RenderContext.h"
 
@@ -19,9 +21,10 @@ class CanvasPainter;
 class DebugView {
 public:
     explicit DebugView(RenderContext& context);
+    ~DebugView();
     bool enabled() const { return m_enabled; }
-    void setEnabled(bool on) { m_enabled = on; }
-    void toggle() { m_enabled = !m_enabled; }
+    void setEnabled(bool on);
+    void toggle() { setEnabled(!m_enabled); }
 
     // Before the 3D view draws: hands it this frame's lines.
     void addSceneLines(World& world, SceneRenderer& scene);
@@ -39,6 +42,9 @@ private:
 
     RenderContext& m_context;
     bool m_enabled = false;
+    // Casts are made in fixed steps, not every frame: the last ones stay up a moment.
+    std::vector<Physics::CastTrace> m_casts;
+    double m_castsTime = -1;
     gl::Program m_program;
     gl::Buffer m_buffer;
     gl::VertexArray m_vao;

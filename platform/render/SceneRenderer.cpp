@@ -42,6 +42,7 @@ struct SceneRenderer::Item {
     Vec3 centre;  // world bounding sphere
     float radius = 0;
     bool transparent = false;
+    bool mirrored = false;  // scaled by a negative factor: its triangles wind the other way
 };
 
 // One static renderer merged into a batch.
@@ -97,6 +98,7 @@ struct SceneRenderer::CameraPass {
         const GpuMesh* mesh;
         const Material* material;
         size_t first, count;
+        bool mirrored;
     };
     std::vector<Run> runs;
     std::vector<const Item*> transparent;  // far to near
@@ -154,6 +156,13 @@ bool boxVisible(const Vec4 planes[6], Vec3 lo, Vec3 hi) {
 float maxScale(const Mat4& m) {
     auto len = [&](int c) { return std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]); };
     return std::max({len(0), len(1), len(2)});
+}
+
+bool mirrors(const Mat4& m) {
+    float det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+                m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+                m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+    return det < 0;
 }
 
 bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
@@ -402,6 +411,7 @@ void SceneRenderer::gather(World& world) {
                     item.centre = item.model.transformPoint(mesh->centre);
                     item.radius = mesh->radius * maxScale(item.model);
                     item.transparent = materialState(material, r->color).transparent;
+                    item.mirrored = mirrors(item.model);
                     m_items.push_back(item);
                 } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                     if (cam->enabled()) m_cameras.push_back(cam);
@@ -534,7 +544,14 @@ void SceneRenderer::uploadBatchIndices(StaticBatch& batch) {
                             GLsizeiptr(verts.size() * sizeof(StaticVertex)), verts.data());
             rec->drawn = true;
         }
-        for (uint32_t i : mesh.indices) indices.push_back(rec->firstVertex + i);
+        if (mirrors(rec->model)) {
+            // Mirrored in the world: wound the other way round, so the front stays in front.
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                indices.insert(indices.end(), {rec->firstVertex + mesh.indices[i], rec->firstVertex + mesh.indices[i + 2],
+                                               rec->firstVertex + mesh.indices[i + 1]});
+        } else {
+            for (uint32_t i : mesh.indices) indices.push_back(rec->firstVertex + i);
+        }
         // The batch's bounds cover what it draws now.
         Vec3 c = rec->model.transformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
         float r = (mesh.boundsMax - mesh.boundsMin).length() * 0.5f * maxScale(rec->model);
@@ -612,7 +629,9 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
         else if (isMain) m_info.culled++;
     }
     std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-        return a->mesh != b->mesh ? a->mesh < b->mesh : a->material < b->material;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;
+        if (a->material != b->material) return a->material < b->material;
+        return a->mirrored < b->mirrored;
     });
     std::sort(pass.transparent.begin(), pass.transparent.end(), [&](const Item* a, const Item* b) {
         return (a->centre - pass.position).sqrLength() > (b->centre - pass.position).sqrLength();
@@ -627,8 +646,10 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     };
     for (size_t i = 0; i < opaque.size();) {
         size_t j = i;
-        while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->material == opaque[i]->material) pushInstance(*opaque[j++]);
-        pass.runs.push_back({opaque[i]->mesh, opaque[i]->material, i, j - i});
+        while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->material == opaque[i]->material &&
+               opaque[j]->mirrored == opaque[i]->mirrored)
+            pushInstance(*opaque[j++]);
+        pass.runs.push_back({opaque[i]->mesh, opaque[i]->material, i, j - i, opaque[i]->mirrored});
         i = j;
     }
     pass.firstTransparent = opaque.size();
@@ -819,8 +840,10 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
             glBindVertexArray(d.batch->vao.id());
             m_context.drawElements(GL_TRIANGLES, d.batch->indexCount, GL_UNSIGNED_INT, nullptr);
         } else {
+            if (d.run->mirrored) glFrontFace(GL_CCW);
             bindInstances(*d.run->mesh, d.run->first);
             m_context.drawElements(GL_TRIANGLES, d.run->mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(d.run->count));
+            if (d.run->mirrored) glFrontFace(GL_CW);
         }
     }
 }
@@ -836,9 +859,11 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
         MaterialState m = materialState(item.material, item.color);
         const gl::Program& p = useMeshProgram(variantOf(m) & ~kCutout, pass);
         setMaterial(p, m);
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         bindInstances(*item.mesh, pass.firstTransparent + i);
         m_context.drawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     }
+    glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

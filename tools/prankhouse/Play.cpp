@@ -17,6 +17,7 @@
 
 #ifdef PRANKHOUSE_HAS_CLIENT
 #include "platform/render/Client.h"
+#include "platform/render/DebugView.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -139,6 +140,8 @@ int screenshot(const PlayOptions& o) {
         return 2;
     }
     g_shotClient = client.get();
+    // The overlay's casts are written down from the first frame on.
+    client->debugView().setEnabled(o.debugView);
     std::ostringstream out;
     ScenarioRunner runner(out);
     ScenarioResult r = runner.run(sc, base, o.scenario.empty() ? "screenshot" : displayPath(o.scenario));
@@ -163,6 +166,7 @@ int playWindowed(const PlayOptions& o, std::string& why) {
     auto client = Client::open(wo, why);
     if (!client) return -1;
     App::setHeadless(false);
+    client->debugView().setEnabled(o.debugView);
     if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
     World world;
     std::vector<std::string> errors;
@@ -194,6 +198,7 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
         if (a == "--headless") o.headless = true;
         else if (a == "--runtime-demo") o.runtimeDemo = o.headless = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--debug-view") o.debugView = true;
         else if (a == "--scenario") {
             if (!value(o.scenario)) return false;
         } else if (a == "--scene") {

@@ -10,6 +10,7 @@ struct PlayOptions {
     bool headless = false;
     bool runtimeDemo = false;
     bool fullscreen = false;
+    bool debugView = false;  // F3's overlay from the start
     std::string scenario;    // a scenario file to play (headless) or to drive a screenshot
     std::string scene;       // a scene name under content/scenes/
     int level = 0;           // 1..10, 0 when not given

@@ -19,7 +19,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: prankhouse [play [--headless] [--fullscreen] [--scene NAME] [--level N]\n"
+                 "usage: prankhouse [play [--headless] [--fullscreen] [--debug-view] [--scene NAME] [--level N]\n"
                  "                       [--runtime-demo | --scenario FILE]\n"
                  "                       [--at SECONDS --screenshot FILE.png [--size WxH]]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"

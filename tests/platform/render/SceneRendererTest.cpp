@@ -56,6 +56,37 @@ TEST(SceneRenderer, ARedBoxBeforeTheCameraOnABlueClearColour) {
     }
 }
 
+TEST(SceneRenderer, AMirroredQuadStillFacesTheCamera) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    for (bool isStatic : {false, true}) {
+        World w;
+        addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        // One-sided: drawn only from the front, which a mirror must not turn away.
+        addShape(w, "quad", {0, 0, 3}, {-1, 1, 1}, {1, 0, 0, 1}).isStatic = isStatic;
+        Rgb c = pixel(client->capture(w, 160, 90), 80, 45);
+        EXPECT_TRUE(isRed(c)) << (isStatic ? "static: " : "") << describe(c);
+    }
+}
+
+TEST(SceneRenderer, FogTakesFarThingsToItsColour) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+    addShape(w, "box", {-0.8f, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
+    addShape(w, "box", {8, 0, 40}, {10, 10, 1}, {1, 0, 0, 1});
+    RenderSettings& rs = w.createObject("Settings").addComponent<RenderSettings>();
+    rs.fog = true;
+    rs.fogColor = {0, 1, 0, 1};
+    rs.fogStartDistance = 10;
+    rs.fogEndDistance = 30;
+    Picture img = client->capture(w, 320, 180);
+    Rgb nearBox = pixel(img, 130, 90), farBox = pixel(img, 192, 90);
+    EXPECT_TRUE(isRed(nearBox)) << describe(nearBox);
+    EXPECT_TRUE(farBox.g > 240 && farBox.r < 15) << describe(farBox);
+}
+
 TEST(SceneRenderer, WhatIsOffOrBehindIsNotDrawn) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
