@@ -12,7 +12,7 @@ import json
 import os
 
 from . import motions as M
-from .common import node, instance, prefab_doc
+from .common import material, node, instance, prefab_doc
 from .rig import (BODIES, CAT, RAT, animal, eye_height, height, hip_height, pose_node, HUMAN_JOINTS, HOLD_R)
 
 CONTROLLERS = "controllers/characters/"
@@ -402,7 +402,7 @@ def ragdoll(kind):
 def teacher():
     p, rig = BODIES["teacher"]()
     poof = [node("Puff%d" % i, position=pos, scale=[s, s, s], components=[
-        {"type": "MeshRenderer", "shape": "sphere", "material": "materials/" + mat + ".json"}])
+        {"type": "MeshRenderer", "shape": "sphere", "material": material(mat)}])
             for i, (pos, s, mat) in enumerate([([0, 0.4, 0], 0.8, "smoke"), ([0.3, 0.8, 0.1], 0.6, "smoke"),
                                                ([-0.3, 0.7, -0.1], 0.6, "smoke"), ([0, 1.1, 0], 0.5, "spark"),
                                                ([0.2, 0.3, 0.3], 0.3, "spark")])]
@@ -434,13 +434,13 @@ def teacher():
 def newspaper():
     return node("NewsPaper", active=False, position=[0, -0.02, 0.08], rotation=[0, 0, 90], children=[
         node("Sheet", scale=[0.3, 0.02, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
-                                                          "material": "materials/newspaper.json"}])])
+                                                          "material": material("newspaper")}])])
 
 
 def book():
     return node("Book", active=False, position=[0, -0.02, 0.06], children=[
         node("Cover", scale=[0.16, 0.04, 0.22], components=[{"type": "MeshRenderer", "shape": "box",
-                                                          "material": "materials/book_red.json"}])])
+                                                          "material": material("book_red")}])])
 
 
 def hand_items(rig, items=None):

@@ -28,7 +28,8 @@ def vec(v):
 
 
 def material(name):
-    return "materials/" + name + ".json"
+    from .palette import resolve
+    return "materials/" + resolve(name) + ".json"
 
 
 def renderer(shape, mat, static=True, kind="MeshRenderer"):
@@ -194,9 +195,28 @@ def rotate_y(p, yaw):
     return [x * math.cos(a) + z * math.sin(a), y, -x * math.sin(a) + z * math.cos(a)]
 
 
+MANIFEST = "tools/content/generated.txt"
+
+
 def write_all(out, root, check=False):
-    """Writes every file, or with check=True lists the files whose content differs."""
+    """Writes every file, or with check=True lists the files whose content differs. The
+    manifest lists what the generator wrote last time, so a file it no longer makes is removed
+    (or, checking, reported)."""
     stale = []
+    listing = "".join(rel + "\n" for rel in sorted(out.files)).encode("utf-8")
+    manifest = os.path.join(root, MANIFEST)
+    try:
+        with open(manifest) as f:
+            before = {line.strip() for line in f if line.strip()}
+    except OSError:
+        before = set()
+    for rel in sorted(before - set(out.files)):
+        if os.path.exists(os.path.join(root, rel)):
+            if check:
+                stale.append(rel + " (no longer generated)")
+            else:
+                os.remove(os.path.join(root, rel))
+    out.files[MANIFEST] = listing
     for rel, data in sorted(out.files.items()):
         path = os.path.join(root, rel)
         if check:

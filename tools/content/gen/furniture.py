@@ -124,7 +124,6 @@ def plant(height=1.1):
     parts = [
         P("Pot", "cylinder", "pot", [0, 0.18, 0], [0.36, 0.36, 0.36]),
         P("Leaves", "sphere", "plant", [0, 0.36 + height * 0.35, 0], [0.6, height * 0.7, 0.6]),
-        P("Top", "sphere", "plant", [0.05, 0.36 + height * 0.7, -0.04], [0.36, 0.4, 0.36]),
     ]
     return parts, [([0, 0.3, 0], [0.38, 0.6, 0.38])]
 
@@ -199,8 +198,8 @@ def cake():
 
 def pantry():
     parts = bookshelf(1.2, 1.9, 0.45, seed=2)[0]
-    parts += [P("Jar1", "cylinder", "glass", [-0.35, 1.08, 0.05], [0.12, 0.18, 0.12]),
-              P("Jar2", "cylinder", "glass", [-0.15, 1.08, 0.05], [0.12, 0.22, 0.12])]
+    parts += [P("Jar1", "cylinder", "ceramic", [-0.35, 1.08, 0.05], [0.12, 0.18, 0.12]),
+              P("Jar2", "cylinder", "ceramic", [-0.15, 1.08, 0.05], [0.12, 0.22, 0.12])]
     return parts, [([0, 0.95, 0], [1.2, 1.9, 0.45])]
 
 
@@ -238,7 +237,7 @@ def washbasin():
         P("Cabinet", "box", "wood_light", [0, 0.4, 0], [0.7, 0.8, 0.45]),
         P("Basin", "box", "ceramic", [0, 0.84, 0.02], [0.6, 0.08, 0.42]),
         P("Tap", "cylinder", "metal", [0, 0.95, -0.14], [0.04, 0.14, 0.04]),
-        P("Mirror", "box", "glass", [0, 1.55, -0.21], [0.6, 0.7, 0.02]),
+        P("Mirror", "box", "mirror", [0, 1.55, -0.21], [0.6, 0.7, 0.02]),
         P("MirrorFrame", "box", "trim", [0, 1.55, -0.225], [0.66, 0.76, 0.01]),
     ]
     return parts, [([0, 0.45, 0], [0.7, 0.9, 0.46])]
@@ -291,7 +290,7 @@ def dresser():
     for i in range(3):
         parts.append(P("Drawer%d" % (i + 1), "box", "wood_dark", [0, 0.15 + i * 0.28, 0.226], [1.1, 0.24, 0.01]))
         parts.append(P("Knob%d" % (i + 1), "sphere", "metal", [0, 0.15 + i * 0.28, 0.24], [0.04, 0.04, 0.04]))
-    parts += [P("Mirror", "box", "glass", [0, 1.35, -0.18], [0.8, 0.8, 0.02]),
+    parts += [P("Mirror", "box", "mirror", [0, 1.35, -0.18], [0.8, 0.8, 0.02]),
               P("MirrorFrame", "box", "wood_dark", [0, 1.35, -0.195], [0.86, 0.86, 0.01]),
               P("Perfume", "cylinder", "flower_red", [0.4, 0.96, 0.05], [0.06, 0.12, 0.06])]
     return parts, [([0, 0.45, 0], [1.2, 0.9, 0.46])]
@@ -393,7 +392,7 @@ def gym_mat(w=1.8, d=1.0):
 
 
 def mirror(w=2.4, h=1.6):
-    return [P("Glass", "box", "glass", [0, 0, 0], [w, h, 0.02]),
+    return [P("Glass", "box", "mirror", [0, 0, 0], [w, h, 0.02]),
             P("Frame", "box", "trim", [0, 0, -0.012], [w + 0.06, h + 0.06, 0.01])], []
 
 
@@ -428,13 +427,13 @@ def shoe_cabinet():
 def tree(height=4.0, crown=2.6):
     parts = [P("Trunk", "cylinder", "tree_trunk", [0, height * 0.3, 0], [0.35, height * 0.6, 0.35]),
              P("Crown", "sphere", "tree_leaves", [0, height * 0.62, 0], [crown, crown * 0.9, crown]),
-             P("CrownTop", "sphere", "tree_leaves", [0.3, height * 0.85, 0.2], [crown * 0.6, crown * 0.55, crown * 0.6])]
+             ]
     return parts, [([0, height * 0.3, 0], [0.4, height * 0.6, 0.4])]
 
 
 def hedge(length=3.0, height=1.8, depth=0.9):
     parts = [P("Body", "box", "hedge", [0, height / 2, 0], [length, height, depth])]
-    n = max(2, int(length / 1.0))
+    n = max(2, int(length / 1.5))
     for i in range(n):
         x = -length / 2 + (i + 0.5) * length / n
         parts.append(P("Bump%d" % (i + 1), "sphere", "hedge", [x, height - 0.05, 0], [length / n * 1.1, 0.4, depth * 1.05]))
@@ -450,7 +449,6 @@ def pumpkin_patch():
 
 def pumpkin_body():
     return [P("Body", "sphere", "pumpkin", [0, 0.22, 0], [0.6, 0.42, 0.6]),
-            P("Ridge", "sphere", "pumpkin", [0, 0.22, 0], [0.42, 0.46, 0.66]),
             P("Stem", "cylinder", "leaf", [0, 0.47, 0], [0.06, 0.12, 0.06]),
             P("Leaf", "box", "leaf", [0.12, 0.43, 0.05], [0.2, 0.02, 0.14], [0, 30, 10])]
 
@@ -534,7 +532,7 @@ def flower_bed(length=3.0):
     for i in range(n):
         x = -length / 2 + 0.2 + i * 0.4
         mat = "flower_red" if i % 2 else "flower_yellow"
-        parts.append(P("Flower%d" % (i + 1), "sphere", mat, [x, 0.3, (i % 3 - 1) * 0.15], [0.2, 0.18, 0.2]))
+        parts.append(P("Flower%d" % (i + 1), "cone", mat, [x, 0.28, (i % 3 - 1) * 0.15], [0.2, 0.2, 0.2], [180, 0, 0]))
     return parts, [([0, 0.1, 0], [length, 0.2, 0.74])]
 
 
@@ -681,6 +679,16 @@ CATALOGUE = {
     "car_body": car_body,
     "barrier": barrier,
 }
+
+
+def dynamic(nodes):
+    """The same parts for something that moves (her car, the barrier): not merged with the
+    house's still geometry."""
+    for n in nodes:
+        for c in n.get("components", []):
+            c.pop("static", None)
+        dynamic(n.get("children", []))
+    return nodes
 
 
 def piece_path(name):

@@ -367,7 +367,7 @@ def street():
            box("EndEast", "hedge", [16.5, 0.9, -23.5], [1.0, 1.8, 8.2])]
     for i, x in enumerate((-12.0, -4.0, 4.0, 12.0)):
         far.append(decor("Roof%d" % (i + 1), "box", "shed_roof", [x, 3.2, -27.8], [7.4, 0.4, 1.6]))
-        far.append(decor("Window%d" % (i + 1), "box", "glass", [x - 1.5, 1.7, -26.98], [1.4, 1.0, 0.02]))
+        far.append(decor("Window%d" % (i + 1), "box", "metal_dark", [x - 1.5, 1.7, -26.98], [1.4, 1.0, 0.02]))
         far.append(decor("Door%d" % (i + 1), "box", "door", [x + 1.5, 1.05, -26.98], [0.9, 2.1, 0.02]))
     return node("Street", children=[
         node("Ground", layer="Walkable", components=[{"type": "NavMeshSurface"}], children=g),

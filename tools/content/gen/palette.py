@@ -86,16 +86,19 @@ PALETTE = {
     "picture": ("#d9c7a0", None),
     # The car and the barrier
     "car_paint": ("#c7352f", None),
-    "car_glass": ("#2b3a4ad9", None),
+    "car_glass": ("#2b3a4a", None),
+    "mirror": ("#b7cfdb", None),
     "tyre": ("#1f1f22", None),
     "rim": ("#c9ccd0", None),
     "headlight": ("#fff6d8", "#fff0b0"),
     "barrier_red": ("#d33a2f", None),
     "barrier_white": ("#f4f4f4", None),
     # Characters
-    "skin_light": ("#f1c8a6", None),
-    "skin_tan": ("#d9a27a", None),
-    "skin_brown": ("#a4714f", None),
+    # Faces glow a little of their own, so the sun's shadow under a cap or hair does not read
+    # as a beard at phone size.
+    "skin_light": ("#f1c8a6", "#6c5a4a"),
+    "skin_tan": ("#d9a27a", "#614937"),
+    "skin_brown": ("#a4714f", "#4a3324"),
     "hair_dark": ("#3a2a22", None),
     "hair_brown": ("#6e4a2c", None),
     "hair_blond": ("#d9b35b", None),
@@ -138,6 +141,24 @@ PALETTE = {
 }
 
 
+# Names the pieces use that draw as one of the palette's materials: fewer materials mean fewer
+# batches of the house's merged geometry, and the looks stay apart where it matters (floors,
+# walls, doors and what the player can use never share one).
+ALIAS = {
+    "book_red": "fabric_red", "book_blue": "fabric_blue", "book_green": "fabric_green", "book_yellow": "flower_yellow",
+    "newspaper": "fabric_cream", "picture": "fabric_cream", "bedding": "fabric_cream", "pillow": "ceramic",
+    "appliance": "ceramic", "blanket": "fabric_blue", "rug_blue": "fabric_blue", "rug_red": "fabric_red",
+    "rubber": "black", "screen": "black", "shoes": "black", "tyre": "black", "counter_top": "metal_dark",
+    "door_handle": "metal", "rim": "metal", "cage_metal": "metal", "grass_front": "grass", "porch": "path_stone",
+    "kerb": "path_stone", "road_line": "fence", "neighbour_wall": "wall_exterior", "leaf": "plant", "tree_leaves": "plant",
+    "shed_roof": "roof_edge", "shed_wood": "wood_dark", "pot": "tree_trunk",
+}
+
+
+def resolve(name):
+    return ALIAS.get(name, name)
+
+
 def _rgba(hexcol):
     h = hexcol.lstrip("#")
     ch = [int(h[i:i + 2], 16) / 255.0 for i in range(0, len(h), 2)]
@@ -158,6 +179,8 @@ UNLIT = {"fire", "flame_core", "spark", "lamp_shade", "candle", "headlight"}
 
 def generate(out):
     for name, (colour, emission) in PALETTE.items():
+        if name in ALIAS:
+            continue
         doc = {"material": pascal(name), "shader": "unlit" if name in UNLIT else "lit", "colors": {"_Color": _rgba(colour)}}
         if emission:
             doc["colors"]["_EmissionColor"] = _rgba(emission)

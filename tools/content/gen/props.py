@@ -5,7 +5,7 @@ These carry what shows and what collides; the level adds the behaviours (door co
 pickables, task spots) on its own instances and points into them with "#id/Child".
 """
 
-from .common import box_collider, node, prefab_doc, vec
+from .common import box_collider, material, node, prefab_doc, vec
 from . import furniture as F
 from .layout import DOORS, WALLS, DOOR_H
 
@@ -19,7 +19,7 @@ def part(name, kind, mat, center, size, rotation=None):
     sx, sy, sz = size
     scl = [sx, sy / 2.0, sz] if kind in ("capsule", "cylinder") else [sx, sy, sz]
     return node(name, position=center, rotation=rotation, scale=scl,
-                components=[{"type": "MeshRenderer", "shape": kind, "material": "materials/" + mat + ".json"}])
+                components=[{"type": "MeshRenderer", "shape": kind, "material": material(mat)}])
 
 
 # ---- Doors ------------------------------------------------------------------------------------
@@ -132,10 +132,10 @@ def car():
     """Her car, front towards +z, tagged for the car trigger at the gate. Its front-left tyre has
     a flat twin the tyre task shows in its place."""
     parts, colliders = F.car_body()
-    children = [node("Body", children=parts)]
+    children = [node("Body", children=F.dynamic(parts))]
     for name, pos in WHEELS.items():
-        children.append(node(name, position=pos, children=F.tyre_part()))
-    children.append(node("TyreFLFlat", position=WHEELS["TyreFL"], active=False, children=F.flat_tyre_part()))
+        children.append(node(name, position=pos, children=F.dynamic(F.tyre_part())))
+    children.append(node("TyreFLFlat", position=WHEELS["TyreFL"], active=False, children=F.dynamic(F.flat_tyre_part())))
     children.append(node("Smoke", position=[0, 1.2, 2.0], active=False, children=[
         part("Puff1", "sphere", "smoke", [0, 0, 0], [0.8, 0.7, 0.8]), part("Puff2", "sphere", "smoke", [0.4, 0.4, -0.2], [0.6, 0.5, 0.6]),
         part("Puff3", "sphere", "smoke", [-0.3, 0.6, 0.1], [0.5, 0.5, 0.5])]))
@@ -148,7 +148,7 @@ def car():
 
 def barrier():
     parts, colliders = F.barrier()
-    return node("Barrier", components=[box_collider(c, s) for c, s in colliders], children=parts)
+    return node("Barrier", components=[box_collider(c, s) for c, s in colliders], children=F.dynamic(parts))
 
 
 # ---- What the player picks up ---------------------------------------------------------------

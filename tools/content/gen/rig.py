@@ -108,7 +108,7 @@ def person(name, p, look, extras=None):
 
     def arm(side):
         sx = -1 if side == "L" else 1
-        hand_children = [part("Hand", "sphere", look["skin"], [0, 0, 0], [p["hand"]] * 3)]
+        hand_children = [part("Hand", "box", look["skin"], [0, 0, 0], [p["hand"] * 0.8, p["hand"], p["hand"] * 0.9])]
         if side == "R":
             hand_children.append(node("Hold", position=[0, -p["hand"] * 0.4, p["hand"] * 0.6]))
         lower = [part("LowerArm", "capsule", look["forearm"], [0, -p["arm_l"] / 2, 0], [p["arm_t"] * 0.9, p["arm_l"], p["arm_t"] * 0.9]),
@@ -130,9 +130,9 @@ def person(name, p, look, extras=None):
     head_parts = [
         part("Head", "sphere", look["skin"], [0, head / 2, 0], [head * 0.92, head, head * 0.95]),
         part("Hair", "sphere", look["hair"], [0, head * 0.62, -head * 0.06], [head * 0.98, head * 0.8, head]),
-        part("EyeL", "sphere", "eye", [-head * 0.2, eye_y, head * 0.44], [head * 0.1, head * 0.12, head * 0.06]),
-        part("EyeR", "sphere", "eye", [head * 0.2, eye_y, head * 0.44], [head * 0.1, head * 0.12, head * 0.06]),
-        part("Nose", "sphere", look["skin"], [0, head * 0.42, head * 0.48], [head * 0.12, head * 0.14, head * 0.12]),
+        part("EyeL", "box", "eye", [-head * 0.2, eye_y, head * 0.45], [head * 0.09, head * 0.12, head * 0.05]),
+        part("EyeR", "box", "eye", [head * 0.2, eye_y, head * 0.45], [head * 0.09, head * 0.12, head * 0.05]),
+        part("Nose", "box", look["skin"], [0, head * 0.42, head * 0.5], [head * 0.1, head * 0.13, head * 0.1]),
         part("Mouth", "box", "rat_pink", [0, head * 0.24, head * 0.455], [head * 0.16, head * 0.025, head * 0.03]),
         part("Neck", "cylinder", look["skin"], [0, -p["neck"] / 2, 0], [head * 0.36, p["neck"] + 0.04, head * 0.36]),
     ] + extras.get("Neck", [])
@@ -160,14 +160,12 @@ def teacher_body():
                 pants="teacher_dress", shin="skin_light", shoes="shoes")
     extras = {
         "Neck": [part("Bun", "sphere", "hair_dark", [0, h * 0.75, -h * 0.5], [h * 0.5, h * 0.5, h * 0.5]),
-                 part("GlassL", "box", "glass", [-h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
-                 part("GlassR", "box", "glass", [h * 0.2, h * 0.56, h * 0.5], [h * 0.26, h * 0.16, 0.01]),
                  part("RimL", "box", "eye", [-h * 0.2, h * 0.645, h * 0.505], [h * 0.28, 0.01, 0.012]),
                  part("RimR", "box", "eye", [h * 0.2, h * 0.645, h * 0.505], [h * 0.28, 0.01, 0.012]),
                  part("GlassBridge", "box", "eye", [0, h * 0.6, h * 0.505], [h * 0.14, 0.01, 0.012])],
         "Hips": [part("Skirt", "cone", "teacher_dress", [0, -0.2, 0], [0.56, 0.62, 0.44])],
         "Spine": [part("Collar", "box", "teacher_dress", [0, p["torso"][1] * 0.98, 0.02], [0.26, 0.04, 0.2]),
-                  part("Brooch", "sphere", "book_yellow", [0.08, p["torso"][1] * 0.78, p["torso"][2] * 0.55], [0.04, 0.04, 0.02])],
+                  part("Brooch", "box", "book_yellow", [0.08, p["torso"][1] * 0.78, p["torso"][2] * 0.55], [0.04, 0.04, 0.02])],
     }
     return p, person("Rig", p, look, extras)
 
@@ -237,13 +235,13 @@ def animal(a):
 
     def leg_joint(name, x, z):
         return joint(name, [x, 0, z], [part("Leg", "capsule", a["fur"], [0, -leg / 2, 0], [B * 0.28, leg + B * 0.2, B * 0.28]),
-                                        part("Paw", "sphere", a["belly"], [0, -leg + 0.01, 0.01], [B * 0.3, B * 0.16, B * 0.36])])
+                                        part("Paw", "box", a["belly"], [0, -leg + 0.01, 0.01], [B * 0.3, B * 0.14, B * 0.36])])
 
     head = [part("Head", "sphere", a["fur"], [0, 0, H * 0.3], [H, H * 0.9, H]),
             part("Snout", "sphere", a["belly"], [0, -H * 0.15, H * 0.75], [H * 0.5, H * 0.36, H * 0.4]),
-            part("Nose", "sphere", "rat_pink", [0, -H * 0.05, H * 0.95], [H * 0.14, H * 0.1, H * 0.1]),
-            part("EyeL", "sphere", "eye", [-H * 0.22, H * 0.12, H * 0.72], [H * 0.14, H * 0.16, H * 0.08]),
-            part("EyeR", "sphere", "eye", [H * 0.22, H * 0.12, H * 0.72], [H * 0.14, H * 0.16, H * 0.08]),
+            part("Nose", "box", "rat_pink", [0, -H * 0.05, H * 0.95], [H * 0.14, H * 0.1, H * 0.1]),
+            part("EyeL", "box", "eye", [-H * 0.22, H * 0.12, H * 0.72], [H * 0.14, H * 0.16, H * 0.08]),
+            part("EyeR", "box", "eye", [H * 0.22, H * 0.12, H * 0.72], [H * 0.14, H * 0.16, H * 0.08]),
             part("EarL", "cone", a["fur"], [-H * 0.3, H * 0.48, H * 0.2], [H * 0.32, H * 0.4, H * 0.2], [0, 0, 15]),
             part("EarR", "cone", a["fur"], [H * 0.3, H * 0.48, H * 0.2], [H * 0.32, H * 0.4, H * 0.2], [0, 0, -15])]
     tail = [part("TailBase", "capsule", a["fur"], [0, 0, -a["tail"] / 4], [B * 0.18, a["tail"] / 2, B * 0.18], [90, 0, 0]),
