@@ -5,9 +5,9 @@
 #include "core/FlowHooks.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/SaveManager.h"
+#include "core/SceneLoading.h"
 #include "core/SceneChecks.h"
 #include "platform/anim/Animator.h"
-#include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
 #include "platform/gfx/Material.h"
 #include "platform/motor/FirstPersonController.h"
@@ -230,21 +230,18 @@ void GameManager::Menu() {
 
 // ---- Loading --------------------------------------------------------------------------------
 
-float GameManager::loadingBarValue(float progress) { return clamp01(progress / 0.99f); }
+float GameManager::loadingBarValue(float progress) { return SceneLoading::barValue(SceneLoading::Formula::OverNinetyNine, progress); }
 
 void GameManager::startLoading(const std::string& sceneName) { startRoutine("loadScene", loadScene(sceneName)); }
 
 Routine GameManager::loadScene(std::string sceneName) {
-    flow::setActive(loading, true, kOwner, "loading");
-    std::shared_ptr<SceneLoadOperation> op = SceneManager::get().loadSceneAsync(sceneName);
-    flow::required(LoadingBar, kOwner, "LoadingBar");  // said once per load, not every frame
-    while (!op->isDone()) {
-        if (Slider* bar = LoadingBar.get()) bar->setValue(loadingBarValue(op->progress()));
-        co_await nextFrame();
-    }
-    // A scene that could not be loaded leaves the current one running: take the loading
-    // screen away again rather than leave the player stuck behind it.
-    if (op->failed()) flow::setActive(loading, false, kOwner, "loading");
+    SceneLoading steps;
+    steps.screen = loading;
+    steps.onSlider = true;
+    steps.slider = LoadingBar;
+    steps.owner = kOwner;
+    steps.barField = "LoadingBar";
+    return SceneLoading::run(std::move(steps), std::move(sceneName));
 }
 
 // ---- Placements and the player --------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "ads/AddsCalling.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/SceneChecks.h"
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 #include "platform/core/Core.h"
 
 using namespace ph;

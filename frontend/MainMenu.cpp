@@ -2,7 +2,7 @@
 
 #include "ads/AddsCalling.h"
 #include "core/SceneChecks.h"
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"

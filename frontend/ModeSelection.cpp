@@ -2,7 +2,7 @@
 
 #include "core/PlayerPrefsManager.h"
 #include "core/SceneChecks.h"
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
 

@@ -1,6 +1,6 @@
 #include "frontend/Sceneload.h"
 
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 #include "platform/core/Core.h"
 
 using namespace ph;

@@ -5,7 +5,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MainMenu.h"
 #include "frontend/ModeSelection.h"
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 #include "frontend/Sceneload.h"
 #include "frontend/splash.h"
 #include "tests/frontend/FrontendTestSupport.h"

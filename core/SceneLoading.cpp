@@ -1,4 +1,4 @@
-#include "frontend/SceneLoading.h"
+#include "core/SceneLoading.h"
 
 #include "core/SceneChecks.h"
 #include "platform/content/SceneManager.h"

@@ -1,7 +1,8 @@
-// The loading routine every front-end screen leaves by: optionally wait, switch the loading
-// screen on, optionally wait again, load the next scene asynchronously (it replaces this one)
-// and show the load's progress once per frame on a bar. The screens differ only in their
-// waits, their indicator (an image's fill or a slider) and the formula from progress to bar.
+// The loading routine every screen leaves by, the menus and the gameplay scene alike: optionally
+// wait, switch the loading screen on, optionally wait again, load the next scene asynchronously
+// (it replaces this one) and show the load's progress once per frame on a bar. The screens
+// differ only in their waits, their indicator (an image's fill or a slider) and the formula
+// from progress to bar.
 #pragma once
 
 #include <string>
