@@ -229,6 +229,31 @@ TEST_F(AdFacade, BackupInterstitialRetriesWaitLongerAfterEachFailure) {
     run(70);
     EXPECT_EQ(BackupNetworkAds::instance->retryAttempt, 0);
     EXPECT_TRUE(BackupNetworkAds::instance->interstitialReady());
+
+    // A shown interstitial that closes, or one that fails to display, asks for the next at once.
+    for (bool displayFails : {false, true}) {
+        SCOPED_TRACE(displayFails ? "display fails" : "closed");
+        ads::configure({{"backup", {{"displayFails", displayFails}}}});
+        run(0.1);
+        ASSERT_TRUE(BackupNetworkAds::instance->interstitialReady());
+        size_t m = mark();
+        BackupNetworkAds::instance->ShowInterstitial();
+        run(0.03);
+        EXPECT_EQ(since(m), (Requests{"backup.interstitial.show", "backup.interstitial.load"}));
+    }
+}
+
+TEST_F(AdFacade, TestAdsOnlyInADevelopmentBuild) {
+    // The shipped settings say this is not a development build.
+    ASSERT_FALSE(App::isDevelopmentBuild());
+    GameObject& o = w->createObject("Video");
+    o.addComponent<VideoNetworkAds>().testMode = true;
+    run(0.02);
+    EXPECT_EQ(ads::requests(), Requests{"video.initialize"});
+    // A second adapter finds the network initialised and leaves it alone.
+    w->createObject("Again").addComponent<VideoNetworkAds>();
+    run(0.02);
+    EXPECT_EQ(ads::requests(), Requests{"video.initialize"});
 }
 
 TEST_F(AdFacade, AddsRegistersOnceAndSurvivesSceneLoads) {
