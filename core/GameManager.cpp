@@ -235,13 +235,8 @@ float GameManager::loadingBarValue(float progress) { return SceneLoading::barVal
 void GameManager::startLoading(const std::string& sceneName) { startRoutine("loadScene", loadScene(sceneName)); }
 
 Routine GameManager::loadScene(std::string sceneName) {
-    SceneLoading steps;
-    steps.screen = loading;
-    steps.onSlider = true;
-    steps.slider = LoadingBar;
-    steps.owner = kOwner;
-    steps.barField = "LoadingBar";
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .onSlider = true, .slider = LoadingBar, .owner = kOwner, .barField = "LoadingBar"},
+                             std::move(sceneName));
 }
 
 // ---- Placements and the player --------------------------------------------------------------

@@ -19,14 +19,14 @@ struct SceneLoading {
 
     double preWait = 0;                    // seconds of game time before the loading screen
     bool hasScreen = true;
-    ph::Ref<ph::GameObject> screen;
+    ph::Ref<ph::GameObject> screen{};
     double wait = 0;                       // seconds of game time before the load begins
     bool onSlider = false;                 // the indicator: a slider's value, or
-    ph::Ref<ph::Slider> slider;
-    ph::Ref<ph::Image> fill;               // an image's fill amount
+    ph::Ref<ph::Slider> slider{};
+    ph::Ref<ph::Image> fill{};             // an image's fill amount
     Formula formula = Formula::OverNinetyNine;
     // Who is loading, and the names of its fields, for the error lines.
-    std::string owner;
+    std::string owner{};
     const char* screenField = "loading";
     const char* barField = "Bar";
 

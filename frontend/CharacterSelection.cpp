@@ -48,13 +48,8 @@ Routine CharacterSelection::anim(Ref<GameObject> Character) {
 }
 
 Routine CharacterSelection::Loading(std::string sceneName) {
-    SceneLoading steps;
-    steps.preWait = 1.0;
-    steps.screen = loading;
-    steps.wait = 2.0;
-    steps.fill = Bar;
-    steps.owner = displayName();
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.preWait = 1.0, .screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()},
+                             std::move(sceneName));
 }
 
 void CharacterSelection::setSelect(const Ref<GameObject>& model, const char* field, bool value) {

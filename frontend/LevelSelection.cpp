@@ -42,12 +42,7 @@ void LevelSelection::PlayLevel(int lvl) {
 void LevelSelection::BackButton() { startRoutine("Loading", Loading("CharacterSelection")); }
 
 Routine LevelSelection::Loading(std::string sceneName) {
-    SceneLoading steps;
-    steps.screen = loading;
-    steps.wait = 2.0;
-    steps.fill = Bar;
-    steps.owner = displayName();
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
 }
 
 PH_REGISTER_TYPE(LevelSelection, "LevelSelection", Behaviour) {

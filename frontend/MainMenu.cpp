@@ -17,12 +17,7 @@ void MainMenu::Play() {
 }
 
 Routine MainMenu::loadScene(std::string sceneName) {
-    SceneLoading steps;
-    steps.screen = loading;
-    steps.wait = 2.0;
-    steps.fill = Bar;
-    steps.owner = displayName();
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
 }
 
 void MainMenu::openLink(const char* setting, const std::string& suffix) {

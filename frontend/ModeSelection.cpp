@@ -57,14 +57,9 @@ void ModeSelection::setSensitivity() {
 void ModeSelection::Back() { startRoutine("loadScene", loadScene("MainMenu")); }
 
 Routine ModeSelection::loadScene(std::string sceneName) {
-    SceneLoading steps;
-    steps.screen = loading;
-    steps.onSlider = true;
-    steps.slider = sliderBar;
-    steps.formula = SceneLoading::Formula::Half;
-    steps.owner = displayName();
-    steps.barField = "sliderBar";
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .onSlider = true, .slider = sliderBar, .formula = SceneLoading::Formula::Half,
+                              .owner = displayName(), .barField = "sliderBar"},
+                             std::move(sceneName));
 }
 
 PH_REGISTER_TYPE(ModeSelection, "ModeSelection", Behaviour) {

@@ -8,14 +8,9 @@ using namespace ph;
 void Sceneload::start() { startRoutine("NextScene", NextScene()); }
 
 Routine Sceneload::NextScene() {
-    SceneLoading steps;
-    steps.screen = loading;
-    steps.onSlider = true;
-    steps.slider = LoadSceneSlider;
-    steps.formula = SceneLoading::Formula::Half;
-    steps.owner = displayName();
-    steps.barField = "LoadSceneSlider";
-    return SceneLoading::run(std::move(steps), SceneName);
+    return SceneLoading::run({.screen = loading, .onSlider = true, .slider = LoadSceneSlider,
+                              .formula = SceneLoading::Formula::Half, .owner = displayName(), .barField = "LoadSceneSlider"},
+                             SceneName);
 }
 
 PH_REGISTER_TYPE(Sceneload, "Sceneload", Behaviour) {

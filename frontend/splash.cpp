@@ -12,12 +12,7 @@ void splash::awake() {
 void splash::start() { startRoutine("loadScene", loadScene("MainMenu")); }
 
 Routine splash::loadScene(std::string sceneName) {
-    SceneLoading steps;
-    steps.hasScreen = false;
-    steps.wait = 2.0;
-    steps.fill = Bar;
-    steps.owner = displayName();
-    return SceneLoading::run(std::move(steps), std::move(sceneName));
+    return SceneLoading::run({.hasScreen = false, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
 }
 
 PH_REGISTER_TYPE(splash, "splash", Behaviour) { t.field("Bar", &splash::Bar); }
