@@ -11,6 +11,8 @@ Timelines name objects by path from the scene's root, so the gameplay scene must
     /Car                            her car (prefabs/house/props/car.json)
     /Barrier                        the barrier (prefabs/house/props/barrier.json)
     /TimelineManager                the registry
+    /DialogueManager                the dialogue panel's manager (an opening's end types the
+                                    level's first line)
     /Dreda                          the teacher
     /Activities/Level1 .. Level10   the levels' activities
 A cutscene switches the scene into cutscene mode when it begins and back into play mode when
@@ -493,7 +495,11 @@ def rig():
 
 
 def generate(out):
+    from .levels import first_lines
     T = build()
+    # A level's opening ends by typing its first line (the player has the controls again).
+    for index, line in first_lines().items():
+        T[index].signal(T[index].duration, "/DialogueManager", "DialogueManager", "LoadDialogue", line)
     missing = [i for i in range(len(NAMES)) if i not in T]
     if missing:
         raise SystemExit("cutscenes without a timeline: %s" % missing)

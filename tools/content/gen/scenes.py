@@ -7,6 +7,7 @@ names the cutscenes expect) from here.
 """
 
 from . import cutscenes as C
+from . import levels as L
 from .common import node, instance, vec
 from .characters import PREFABS as CHARS
 from .house import HOUSE_DIR
@@ -63,20 +64,35 @@ def lower(name):
 
 def canvas():
     return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}, {"type": "Rect"}],
-                children=[node("SkipCutscene", id="skipButton", components=[
-                    {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40],
-                     "size": [220, 90]},
-                    {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}])])
+                children=[
+                    node("SkipCutscene", id="skipButton", components=[
+                        {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40],
+                         "size": [220, 90]},
+                        {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}]),
+                    node("SkipLevel", id="skipLevelButton", components=[
+                        {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-280, -40],
+                         "size": [220, 90]},
+                        {"type": "Image", "color": [0.1, 0.3, 0.1, 0.6]}, {"type": "Button"}]),
+                    node("DialoguePanel", id="dialoguePanel", components=[
+                        {"type": "Rect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "position": [0, 40],
+                         "size": [1200, 140]},
+                        {"type": "Image", "color": [0.05, 0.05, 0.1, 0.7]},
+                        {"type": "Animator", "controller": "controllers/panel_open.json"}],
+                         children=[node("DialogueText", id="dialogueText", components=[
+                             {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, -20]},
+                             {"type": "RichText", "fontSize": 40}])])])
 
 
-def scene():
+def common_objects(level_count, tasks, player_starts, her_starts, her_content, routes, activities):
+    """What both house scenes share: the managers, the house, the cutscene rig, her car and the
+    barrier, the doors, the kids and the teacher, the dummies and the HUD."""
     x, z, yaw = SPOTS["Car"]
     bx, bz, byaw = SPOTS["Barrier"]
-    objects = [
+    return [
         node("GameManager", id="gm", components=[
-            {"type": "GameManager", "Players": ["#boy", "#girl"], "Player": "#boy", "PlayerPosition": ["#playerStart"],
-             "DredaPositions": "#routes", "HexmasterStartingPositions": ["#dredaStart"], "HexmasterPositions": ["#dredaContent"],
-             "LevelTasks": ["Have a look round the teacher's house."],
+            {"type": "GameManager", "Players": ["#boy", "#girl"], "Player": "#boy", "PlayerPosition": player_starts,
+             "DredaPositions": "#routes", "HexmasterStartingPositions": her_starts, "HexmasterPositions": her_content,
+             "LevelTasks": tasks, "SkipButton": "#skipLevelButton",
              "DoorOpen": "sounds/door_swing_open.wav", "DoorClose": "sounds/door_swing_close.wav",
              "Actiondone": "sounds/task_done.wav", "Doorlock": "sounds/door_locked.wav"},
             {"type": "AudioSource", "clip": "sounds/alarm.wav", "playOnAwake": False}]),
@@ -86,10 +102,11 @@ def scene():
              "TimeLinePlayers": ["#cutscenes/Actors/BoyActor", "#cutscenes/Actors/GirlActor"],
              "CutscenesHideObjects": ["#dreda"]},
             {"type": "PlayableDirector"}]),
+        node("DialogueManager", id="dialogue", components=[
+            {"type": "DialogueManager", "Dialogue": "#dialogueText", "DialoguePanel": "#dialoguePanel"}]),
         node("ActivityManager", id="activityManager", components=[{"type": "ActivityManager", "Activities": "#activities"}]),
         node("SaveManager", components=[{"type": "SaveManager"}]),
-        node("Activities", id="activities", children=[
-            node("Level%d" % (i + 1), components=[{"type": "Activity"}]) for i in range(10)]),
+        node("Activities", id="activities", children=activities),
         node("Sky", components=[{"type": "RenderSettings", "skyboxMaterial": "materials/sky.json"}]),
         instance(HOUSE_DIR + "house.json", name="House", id="house"),
         instance(C.RIG, name="Cutscenes", id="cutscenes"),
@@ -100,12 +117,9 @@ def scene():
         node("Doors", children=[door(n) for n in DOORS if DOORS[n][2] <= 1.5]),
         instance(CHARS + "boy.json", name="Boy", id="boy", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
         instance(CHARS + "girl.json", name="Girl", id="girl", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
-        instance(CHARS + "teacher.json", name="Dreda", id="dreda", position=TOUR[0][1], extra={"set": {
-            "EnemySightNew.patrolSpeed": 0.5,
+        instance(CHARS + "teacher.json", name="Dreda", id="dreda", position=[0, 0, 0], extra={"set": {
             "Punish.Player": ["#boy", "#girl"], "Punish.DummyPlayers": "#dummies",
             "Punish.PunishmentType": ["#punishSpank", "#punishEars"], "Punish.DummyPlayerPosition": "#dreda/DummyMark"}}),
-        instance(CHARS + "seller.json", name="NewspaperSeller", id="seller", position=[-7.0, 0, -11.2]),
-        instance(CHARS + "boyfriend.json", name="Boyfriend", id="boyfriend", position=[-1.0, 0, 18.75], rotation=[0, 180, 0]),
         instance(CHARS + "cat.json", name="Cat", id="cat", position=[9.0, 0.1, 14.6], rotation=[0, 200, 0]),
         node("Dummies", id="dummies", children=[
             node("PunishSpank", id="punishSpank", active=False, children=[
@@ -114,15 +128,44 @@ def scene():
             node("PunishEars", id="punishEars", active=False, children=[
                 instance(CHARS + "boy_dummy_ears.json", name="BoyDummy"),
                 instance(CHARS + "girl_dummy_ears.json", name="GirlDummy", active=False)])]),
-        node("DredaPositions", id="routes", children=[node("Tour", children=[point(i, n, p) for i, (n, p) in enumerate(TOUR)])]),
-        node("Marks", children=[
-            node("PlayerStart", id="playerStart", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
-            node("DredaStart", id="dredaStart", position=TOUR[0][1], rotation=[0, 90, 0]),
-            node("DredaContent", id="dredaContent", children=[node("Extras")])]),
+        node("DredaPositions", id="routes", children=routes),
         canvas(),
     ]
+
+
+def house_test():
+    """The house with the ten levels' routines: her start, her movement points with their
+    tasks and the visitors of each level, the opening cutscenes and the first lines. What
+    the player does in each level joins when the levels are wired."""
+    starts, hers = L.marks()
+    contents = [L.content(i, CHARS) for i in range(len(L.LEVELS))]
+    activities = [node("Level%d" % (i + 1), components=[{"type": "Activity", "OnInit": L.opening_calls(i)}])
+                  for i in range(len(L.LEVELS))]
+    objects = common_objects(len(L.LEVELS), [lv["task"] for lv in L.LEVELS], ["#" + L.level_id(i, "Start") for i in range(10)],
+                             ["#" + L.level_id(i, "Her") for i in range(10)], ["#" + L.level_id(i, "Content") for i in range(10)],
+                             [L.routine(i) for i in range(len(L.LEVELS))], activities)
+    objects.append(node("Marks", children=[node("PlayerStarts", children=starts), node("HerStarts", children=hers),
+                                           node("HerContent", children=contents)]))
     return {"scene": "HouseTest", "objects": objects}
 
 
+def house_tour():
+    """The house with one route that takes her through every room and round the yard, at a
+    quick pace: the check that her doors and the navigation mesh let her everywhere."""
+    activities = [node("Tour", components=[{"type": "Activity"}])]
+    objects = common_objects(1, ["Have a look round the teacher's house."], ["#playerStart"], ["#dredaStart"], ["#dredaContent"],
+                             [node("Tour", children=[point(i, n, p) for i, (n, p) in enumerate(TOUR)])], activities)
+    for o in objects:
+        if o.get("id") == "dreda":
+            o["set"]["EnemySightNew.patrolSpeed"] = 0.5
+            o["position"] = TOUR[0][1]
+    objects.append(node("Marks", children=[
+        node("PlayerStart", id="playerStart", position=[13.6, 0, -1.2], rotation=[0, -90, 0]),
+        node("DredaStart", id="dredaStart", position=TOUR[0][1], rotation=[0, 90, 0]),
+        node("DredaContent", id="dredaContent", children=[node("Extras")])]))
+    return {"scene": "HouseTour", "objects": objects}
+
+
 def generate(out):
-    out.json(SCENE, scene())
+    out.json(SCENE, house_test())
+    out.json("content/scenes/HouseTour.json", house_tour())
