@@ -6,11 +6,14 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "interaction/DoorOpenClose.h"
 #include "interaction/InventoryManager.h"
 #include "interaction/Item.h"
 #include "interaction/ItemUI.h"
+#include "interaction/ObjectPlacement.h"
 #include "interaction/Objects.h"
 #include "interaction/PlayerInteractionsController.h"
+#include "interaction/PlayerTaskController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/SceneLoader.h"
@@ -91,6 +94,7 @@ private:
             }
             if (is(c, type<InventoryManager>())) inventory(f);
             if (is(c, type<PlayerInteractionsController>())) controller(f);
+            spotsAndDoors(f);
             if (is(c, type<GameManager>()) && !m_gm) {
                 m_gm = &c;
                 m_gmPointer = f.pointer;
@@ -101,8 +105,52 @@ private:
         for (size_t i = 0; i < o.children.size(); ++i) visit(*o.children[i], pointer + "/children/" + std::to_string(i));
     }
 
+    // Fields of its own a behaviour cannot work without, and the GameManager's it takes.
+    struct Needs {
+        const TypeInfo* type;
+        std::vector<const char*> own;
+        std::vector<const char*> level;
+        const char* why;
+    };
+
+    void spotsAndDoors(const Found& f) {
+        const Needs table[] = {
+            {type<PlayerTaskController>(), {}, {"ActionButton", "Player"}, "the task is offered on it"},
+            {type<PuttingObject>(), {"ObjectPosition"}, {}, "the item is left there"},
+            {type<TyreOpening>(), {"CarTire", "OpenedTire"}, {}, "the tyre is swapped"},
+            {type<ObjectPlacement>(), {"Object"}, {"ActionButton1", "HelpText"}, "the placement shows it"},
+            {type<DoorOpenClose>(), {"Door"}, {"DoorOpenBtn", "HelpText"}, "the door is opened through it"},
+            {type<LockedDoor>(), {"Left", "Right"}, {"DoorOpenBtn", "HelpText"}, "the door is opened through it"},
+            {type<NewDoorController>(), {"DoorAnimator", "newDoorController"}, {"DoorButton"}, "the door is opened through it"},
+        };
+        for (const Needs& n : table) {
+            if (!is(*f.component, n.type)) continue;
+            for (const char* field : n.own)
+                if (!isSet(*f.component, field)) fail(f.pointer + "/" + field, std::string("not set: ") + n.why);
+            for (const char* field : n.level) needLevel(field);
+        }
+        if (is(*f.component, type<DoorOpenClose>())) {
+            const json* index = valueOf(*f.component, "LockedDoorIndex");
+            if (index && index->is_number() && index->get<double>() < 0)
+                fail(f.pointer + "/LockedDoorIndex", "a door's number cannot be negative (its key would read \"Door" +
+                                                         std::to_string(index->get<int>()) + "\")");
+            if (const ObjectDesc* door = target(*f.component, "Door"); door && !has<Animator>(*door))
+                fail(f.pointer + "/Door", "the door has no Animator (with the boolean \"Open\") to open it");
+        }
+        if (is(*f.component, type<LockedDoor>()))
+            for (const char* wing : {"Left", "Right"})
+                if (const ObjectDesc* w = target(*f.component, wing); w && !has<Animator>(*w))
+                    fail(f.pointer + "/" + wing, "the wing has no Animator (with the boolean \"Open\") to open it");
+    }
+
+    void needLevel(const char* field) {
+        for (const char* f : m_levelNeeds)
+            if (std::string(f) == field) return;
+        m_levelNeeds.push_back(field);
+    }
+
     void pickable(const Found& f) {
-        m_needPickableButtons = true;
+        for (const char* field : {"InteractionBtn", "DropBtn", "ThrowBtn"}) needLevel(field);
         const std::string kind = f.component->type->name;
         if (!isSet(*f.component, "parent")) fail(f.pointer + "/parent", "not set: " + kind + " needs the holder it is carried under");
         if (!is(*f.component, type<PickAbleObjects>())) return;
@@ -128,6 +176,7 @@ private:
 
     void controller(const Found& f) {
         m_controller = f.pointer;
+        for (const char* field : {"ActionButton", "DropBtn", "ThrowBtn"}) needLevel(field);
         if (!isSet(*f.component, "PlayerHand")) fail(f.pointer + "/PlayerHand", "not set: picked items need a hand to go to");
         if (!has<Animator>(*f.object)) fail(f.pointer, "the player needs an Animator for the pick and carry poses");
         if (!has<Rigidbody>(*f.object)) fail(f.pointer, "the player needs a Rigidbody, held still while picking");
@@ -136,20 +185,13 @@ private:
     void checkSharedButtons() {
         if (!m_controller.empty() && !m_inventory)
             fail(m_controller, "the scene has no InventoryManager: nothing the player picks up can be carried");
-        if (m_controller.empty() && !m_needPickableButtons) return;
+        if (m_levelNeeds.empty()) return;
         if (!m_gm) {
-            fail("/objects", "carried things need the level's GameManager for their buttons; the scene has none");
+            fail("/objects", "carried things, task spots and doors need the level's GameManager; the scene has none");
             return;
         }
-        std::vector<const char*> needed;
-        if (!m_controller.empty()) needed.insert(needed.end(), {"ActionButton", "DropBtn", "ThrowBtn"});
-        if (m_needPickableButtons) needed.insert(needed.end(), {"InteractionBtn", "DropBtn", "ThrowBtn"});
-        for (size_t i = 0; i < needed.size(); ++i) {
-            bool seen = false;
-            for (size_t j = 0; j < i; ++j) seen |= std::string(needed[j]) == needed[i];
-            if (!seen && !isSet(*m_gm, needed[i]))
-                fail(m_gmPointer + "/" + needed[i], "not set: the player's carried things are offered on it");
-        }
+        for (const char* field : m_levelNeeds)
+            if (!isSet(*m_gm, field)) fail(m_gmPointer + "/" + field, "not set: the player's carried things, task spots or doors use it");
     }
 
     const PreparedScene& m_scene;
@@ -157,7 +199,7 @@ private:
     const ComponentDesc* m_gm = nullptr;
     std::string m_gmPointer;
     bool m_inventory = false;
-    bool m_needPickableButtons = false;
+    std::vector<const char*> m_levelNeeds;
     std::string m_controller;
 };
 

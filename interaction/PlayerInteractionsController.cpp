@@ -27,11 +27,9 @@ void PlayerInteractionsController::start() {
     } else {
         m_report.error(*this, "GameManager", "no GameManager is registered: ActionBtn, DrobBtn and ThrowBtn stay empty");
     }
-    if (InventoryManager* inventory = InventoryManager::instance.get()) {
-        inventory->ItemPickupInHand = PlayerHand;
-        inventory->interactionsController = this;
-    } else {
-        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+    if (InventoryManager* inv = inventory()) {
+        inv->ItemPickupInHand = PlayerHand;
+        inv->interactionsController = this;
     }
 }
 
@@ -39,12 +37,8 @@ void PlayerInteractionsController::start() {
 
 void PlayerInteractionsController::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Item")) return;
-    InventoryManager* inventory = InventoryManager::instance.get();
-    if (!inventory) {
-        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
-        return;
-    }
-    if (!inventory->ChechPlayerHand()) return;
+    InventoryManager* inv = inventory();
+    if (!inv || !inv->ChechPlayerHand()) return;
     Button* action = m_report.need(ActionBtn, *this, "ActionBtn");
     if (!action) return;
     action->gameObject().setActive(true);
@@ -93,8 +87,7 @@ void PlayerInteractionsController::PickItem() {
     ::Item* settings = itemSettings("PickItem");
     if (!settings) return;
     settings->PickEvent.invoke();
-    if (InventoryManager* inventory = InventoryManager::instance.get()) inventory->SwitchItem(Item.get());
-    else m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+    if (InventoryManager* inv = inventory()) inv->SwitchItem(Item.get());
     show(ActionBtn.get(), false);
 }
 
@@ -107,9 +100,13 @@ void PlayerInteractionsController::PickDisable() {
     Button* drop = m_report.need(DrobBtn, *this, "DrobBtn");
     if (!drop) return;
     drop->gameObject().setActive(true);
-    drop->removeAllListeners();
+    dropOn(*drop);
+}
+
+void PlayerInteractionsController::dropOn(Button& drop) {
+    drop.removeAllListeners();
     Ref<PlayerInteractionsController> self(this);
-    drop->addListener([self] {
+    drop.addListener([self] {
         if (PlayerInteractionsController* c = self.get()) c->Drop();
     });
 }
@@ -125,14 +122,14 @@ void PlayerInteractionsController::Drop() {
     // A body of its own again, so it falls; an item dropped twice keeps the one it has.
     Rigidbody* own = item->gameObject().getComponent<Rigidbody>();
     if (!own || own->destroyPending()) item->gameObject().addComponent<Rigidbody>();
-    InventoryManager* inventory = InventoryManager::instance.get();
+    InventoryManager* inv = inventory();
     // Where it was among the carried items, before it leaves them.
-    Transform* hand = inventory ? inventory->ItemPickupInHand.get() : nullptr;
+    Transform* hand = inv ? inv->ItemPickupInHand.get() : nullptr;
     int handIndex = hand && item->parent() == hand ? item->siblingIndex() : -1;
     item->setParent(nullptr, true);
     show(DrobBtn.get(), false);
     settings->RestoreScale();
-    if (inventory) inventory->DropItem(handIndex);
+    if (inv) inv->DropItem(handIndex);
 }
 
 // ---- Slot requests --------------------------------------------------------------------------
@@ -145,16 +142,13 @@ void PlayerInteractionsController::boolItemInTheBag(bool status, int CurrentItem
 }
 
 void PlayerInteractionsController::PlaceItemInBag() {
-    InventoryManager* inventory = InventoryManager::instance.get();
-    if (!inventory) {
-        m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
-        return;
-    }
-    Transform* selected = inventory->handChild(currentItemIndex);
+    InventoryManager* inv = inventory();
+    if (!inv) return;
+    Transform* selected = inv->handChild(currentItemIndex);
     if (!selected) return;  // the request's item has left the hand since
-    if (Transform* previous = inventory->handChild(inventory->ObjectIndex)) previous->gameObject().setActive(false);
+    if (Transform* previous = inv->handChild(inv->ObjectIndex)) previous->gameObject().setActive(false);
     selected->gameObject().setActive(ItemStatus);
-    inventory->ObjectIndex = currentItemIndex;
+    inv->ObjectIndex = currentItemIndex;
     UpdatePickable(ItemStatus, selected);
 }
 
@@ -163,13 +157,7 @@ void PlayerInteractionsController::UpdatePickable(bool Status, Transform* Picabl
     show(m_report.need(ThrowBtn, *this, "ThrowBtn"), Status);
     if (!Status) return;
     Item = PicableItem;
-    if (Button* drop = DrobBtn.get()) {
-        drop->removeAllListeners();
-        Ref<PlayerInteractionsController> self(this);
-        drop->addListener([self] {
-            if (PlayerInteractionsController* c = self.get()) c->Drop();
-        });
-    }
+    if (Button* drop = DrobBtn.get()) dropOn(*drop);
 }
 
 void PlayerInteractionsController::DisablePutInBag() {
@@ -193,6 +181,12 @@ void PlayerInteractionsController::DisablePutInBag() {
         m_report.error(*this, std::string("Item:") + item->gameObject().name(),
                        "'" + item->gameObject().name() + "' has no Item: it cannot be carried");
     return settings;
+}
+
+InventoryManager* PlayerInteractionsController::inventory() {
+    InventoryManager* inv = InventoryManager::instance.get();
+    if (!inv) m_report.error(*this, "InventoryManager", "no InventoryManager is registered: nothing can be carried");
+    return inv;
 }
 
 void PlayerInteractionsController::setBool(const char* name, bool value) {

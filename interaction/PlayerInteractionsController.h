@@ -47,6 +47,9 @@ public:
 private:
     // The Item behaviour of the item named by `Item`, with one error when there is none.
     ::Item* itemSettings(const char* step);
+    class InventoryManager* inventory();
+    // Makes the drop of the item in hand the button's one listener.
+    void dropOn(ph::Button& drop);
     void setPose(bool pick, bool inHand);
     void setBool(const char* name, bool value);
     ReportOnce m_report;

@@ -60,10 +60,10 @@ struct StepContext {
     std::string error;  // set on failure: the runner reports it with the step's index
     // Steps that take time (walk) run frames themselves, one per call, at the scenario's rate;
     // the steps after them then run at their own "at" time or at once if it has passed.
-    std::function<void()> runFrame;
+    std::function<void()> runFrame{};
     double frameSeconds = 0;
     // Seconds since the scenario began, as "at" counts them.
-    std::function<double()> clock;
+    std::function<double()> clock{};
     ScenarioRun* run = nullptr;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 // A small level whose carried things are all wired.
 json wiredLevel() {
-    return json::parse(R"({"scene": "S", "objects": [
+    json level = json::parse(R"({"scene": "S", "objects": [
       {"id": "gm", "components": [{"type": "GameManager", "ActionButton": "#action", "DropBtn": "#drop",
                                    "ThrowBtn": "#throw", "InteractionBtn": "#interact"}]},
       {"id": "action", "components": [{"type": "Button"}]},
@@ -26,7 +26,19 @@ json wiredLevel() {
       {"id": "spear", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "AudioSource"},
                                      {"type": "Spear", "parent": "#holder"}]},
       {"id": "cup", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "Animator"},
-                                   {"type": "Objects", "parent": "#holder"}]}]})");
+                                   {"type": "Objects", "parent": "#holder"}]},
+      {"id": "help", "components": [{"type": "RichText"}]},
+      {"id": "door", "components": [{"type": "BoxCollider", "isTrigger": true},
+                                    {"type": "DoorOpenClose", "Door": "#leaf", "LockedDoorIndex": 2}]},
+      {"id": "leaf", "components": [{"type": "Animator"}]},
+      {"id": "inside", "components": [{"type": "NewDoorController", "DoorAnimator": "#leaf", "newDoorController": "#outside"}]},
+      {"id": "outside", "components": [{"type": "NewDoorController", "DoorAnimator": "#leaf", "newDoorController": "#inside"}]},
+      {"id": "put", "components": [{"type": "PuttingObject", "ObjectPosition": "#hand"}]},
+      {"id": "table", "components": [{"type": "ObjectPlacement", "Object": "#leaf"}]}]})");
+    for (const char* b : {"DoorOpenBtn", "DoorButton", "ActionButton1"}) level["objects"][0]["components"][0][b] = "#action";
+    level["objects"][0]["components"][0]["HelpText"] = "#help";
+    level["objects"][0]["components"][0]["Player"] = "#boy";
+    return level;
 }
 
 std::vector<std::string> check(const json& doc) {
@@ -77,8 +89,24 @@ TEST(InteractionChecks, WiringSlipsAreLoadErrorsWhereTheyAre) {
          "the scene has no InventoryManager"},
         {"a shared button missing", [](json& d) { d["objects"][0]["components"][0].erase("InteractionBtn"); },
          "s.json:/objects/0/components/0/InteractionBtn: not set"},
+        {"negative door number", [](json& d) { d["objects"][13]["components"][1]["LockedDoorIndex"] = -1; },
+         "s.json:/objects/13/components/1/LockedDoorIndex: a door's number cannot be negative"},
+        {"door without its door", [](json& d) { d["objects"][13]["components"][1].erase("Door"); },
+         "s.json:/objects/13/components/1/Door: not set"},
+        {"door whose door cannot move", [](json& d) { d["objects"][13]["components"][1]["Door"] = "#help"; },
+         "s.json:/objects/13/components/1/Door: the door has no Animator"},
+        {"a two-sided door alone", [](json& d) { d["objects"][15]["components"][0].erase("newDoorController"); },
+         "s.json:/objects/15/components/0/newDoorController: not set"},
+        {"putting spot without a place", [](json& d) { d["objects"][17]["components"][0].erase("ObjectPosition"); },
+         "s.json:/objects/17/components/0/ObjectPosition: not set"},
+        {"placement without its copy", [](json& d) { d["objects"][18]["components"][0].erase("Object"); },
+         "s.json:/objects/18/components/0/Object: not set"},
+        {"no door button", [](json& d) { d["objects"][0]["components"][0].erase("DoorOpenBtn"); },
+         "s.json:/objects/0/components/0/DoorOpenBtn: not set"},
+        {"no help label", [](json& d) { d["objects"][0]["components"][0].erase("HelpText"); },
+         "s.json:/objects/0/components/0/HelpText: not set"},
         {"no GameManager", [](json& d) { d["objects"][0]["components"] = json::array(); },
-         "s.json:/objects: carried things need the level's GameManager"},
+         "s.json:/objects: carried things, task spots and doors need the level's GameManager"},
     };
     for (const Case& c : cases) {
         json doc = wiredLevel();

@@ -62,7 +62,9 @@ struct Level {
         capsule.setRadius(0.3f);
         capsule.setHeight(1.8f);
         capsule.setCenter({0, 0.9f, 0});
-        auto& sense = player->addComponent<ph::SphereCollider>();
+        // The sensing trigger is untagged, as on the real characters, so areas that look for
+        // the player's tag count only the body.
+        auto& sense = world.createObject("ItemSense", &player->transform()).addComponent<ph::SphereCollider>();
         sense.setTrigger(true);
         sense.setRadius(1.0f);
         sense.setCenter({0, 1, 0});

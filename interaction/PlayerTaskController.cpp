@@ -1,0 +1,178 @@
+#include "interaction/PlayerTaskController.h"
+
+#include "antagonist/EnemySightNew.h"
+#include "antagonist/HexmasterTasksController.h"
+#include "core/GameManager.h"
+#include "cutscenes/DialogueManager.h"
+#include "interaction/InventoryManager.h"
+#include "interaction/Item.h"
+#include "interaction/PlayerInteractionsController.h"
+#include "platform/anim/Animator.h"
+#include "platform/motor/UserControl.h"
+
+using namespace ph;
+
+// ---- The common flow ------------------------------------------------------------------------
+
+void PlayerTaskController::Setup() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        m_report.error(*this, "GameManager", "no GameManager is registered: the spot has no player, button or teacher");
+        return;
+    }
+    if (GameObject* player = gm->Player.get()) PlayerAnimator = player->getComponent<Animator>();
+    ActionBtn = gm->ActionButton;
+    if (GameObject* her = gm->Dreda.get()) sightNew = her->getComponent<EnemySightNew>();
+}
+
+void PlayerTaskController::onTriggerEnter(Collider& other) {
+    if (!other.compareTag("Player")) return;
+    Button* b = m_report.need(ActionBtn, *this, "ActionBtn");
+    if (!b) return;
+    b->gameObject().setActive(true);
+    b->removeAllListeners();
+    Ref<PlayerTaskController> self(this);
+    b->addListener([self] {
+        if (PlayerTaskController* spot = self.get()) spot->PerformTask();
+    });
+}
+
+void PlayerTaskController::onTriggerExit(Collider& other) {
+    if (!other.compareTag("Player")) return;
+    if (Button* b = ActionBtn.get()) {
+        b->gameObject().setActive(false);
+        b->removeAllListeners();
+    }
+}
+
+void PlayerTaskController::StopAll() { stopRoutines("PerformingTask"); }
+
+Transform* PlayerTaskController::itemInHand() {
+    InventoryManager* inventory = InventoryManager::instance.get();
+    PlayerInteractionsController* c = inventory ? inventory->interactionsController.get() : nullptr;
+    if (!c) {
+        m_report.error(*this, "interactionsController", "no interaction controller is registered with the inventory: the player holds nothing");
+        return nullptr;
+    }
+    return c->Item.get();
+}
+
+void PlayerTaskController::PerformTask() {
+    if (ObjectRequired.get() != itemInHand()) {
+        if (DialogueManager* d = DialogueManager::Instance.get()) d->LoadDialogue("Please Pick the required Item");
+        else m_report.error(*this, "DialogueManager", "no DialogueManager is registered to say which item is needed");
+        return;
+    }
+    beginTask();
+    TaskEvent.invoke();
+    if (Button* b = ActionBtn.get()) b->gameObject().setActive(false);
+}
+
+void PlayerTaskController::beginTask() { startRoutine("PerformingTask", PerformingTask()); }
+
+Routine PlayerTaskController::PerformingTask() { co_await nextFrame(); }
+
+Animator* PlayerTaskController::animator(const char* step) {
+    Animator* a = PlayerAnimator.get();
+    if (!a) m_report.error(*this, "PlayerAnimator", std::string("PlayerAnimator is not set (") + step + " skipped)");
+    return a;
+}
+
+void PlayerTaskController::PutObjectUp() {
+    if (Animator* a = animator("PutObjectUp")) a->setTrigger("PutObjectUp");
+}
+
+// ---- Oiling the treadmill -------------------------------------------------------------------
+
+void PlayerTreadmillOiling::PerformTask() { beginTask(); }
+
+Routine PlayerTreadmillOiling::PerformingTask() {
+    if (Animator* a = animator("the oiling pose")) {
+        a->setBool(AnimationBool, true);
+        a->setLayerWeight(1, 0.0f);
+    }
+    co_await seconds(1.0);
+    TaskEvent.invoke();
+    co_await seconds(3.0);
+    AfterTaskDoneEvent.invoke();
+    if (GameManager* gm = GameManager::Instance.get()) gm->TaskDone = true;
+    co_await seconds(5.0);
+    // She leaves what she is doing for the movement point this task sends her to.
+    if (EnemySightNew* her = m_report.need(sightNew, *this, "sightNew")) {
+        if (HexmasterTasksController* task = her->CurrentTask.get()) task->StopAll();
+        her->SetSpecificIndex(ThisTask);
+    }
+    Log::info("TaskEvent is invoked");
+}
+
+// ---- Putting an item down -------------------------------------------------------------------
+
+void PuttingObject::PerformTask() { PlayerTaskController::PerformTask(); }
+
+Routine PuttingObject::PerformingTask() {
+    if (Animator* a = animator("PutObjectUp")) a->setTrigger("PutObjectUp");
+    co_await seconds(1.0);
+    InventoryManager* inventory = InventoryManager::instance.get();
+    PlayerInteractionsController* c = inventory ? inventory->interactionsController.get() : nullptr;
+    if (!c) {
+        m_report.error(*this, "interactionsController", "no interaction controller is registered with the inventory: nothing to put down");
+        co_return;
+    }
+    c->Drop();
+    if (Transform* item = c->Item.get()) {
+        if (Transform* at = m_report.need(ObjectPosition, *this, "ObjectPosition"))
+            item->setPositionAndRotation(at->position(), at->rotation());
+        if (auto* settings = item->gameObject().getComponent<Item>()) settings->setEnabled(false);
+    }
+    AfterTaskDoneEvent.invoke();
+}
+
+// ---- Opening a tyre -------------------------------------------------------------------------
+
+void TyreOpening::Setup() {
+    PlayerTaskController::Setup();
+    if (Animator* a = PlayerAnimator.get()) userControl = a->getComponent<UserControl>();
+}
+
+Routine TyreOpening::PerformingTask() {
+    UserControl* control = m_report.need(userControl, *this, "userControl");
+    if (control) control->setEnabled(false);
+    if (Animator* a = animator("Work")) a->setTrigger("Work");
+    if (GameObject* tyre = m_report.need(CarTire, *this, "CarTire")) {
+        Vec3 at = tyre->transform().position();
+        transform().lookAt(Vec3(at.x, transform().position().y, at.z));
+    }
+    co_await seconds(2.0);
+    if (GameObject* tyre = CarTire.get()) tyre->setActive(false);
+    if (GameObject* opened = m_report.need(OpenedTire, *this, "OpenedTire")) opened->setActive(true);
+    if (UserControl* c = userControl.get()) c->setEnabled(true);
+    AfterTaskDoneEvent.invoke();
+}
+
+// ---- Registration ---------------------------------------------------------------------------
+
+PH_REGISTER_TYPE(PlayerTaskController, "PlayerTaskController", ph::Behaviour) {
+    t.field("TaskEvent", &PlayerTaskController::TaskEvent);
+    t.field("AfterTaskDoneEvent", &PlayerTaskController::AfterTaskDoneEvent);
+    t.field("PlayerAnimator", &PlayerTaskController::PlayerAnimator);
+    t.field("ActionBtn", &PlayerTaskController::ActionBtn);
+    t.field("AnimationBool", &PlayerTaskController::AnimationBool);
+    t.field("sightNew", &PlayerTaskController::sightNew);
+    t.field("ThisTask", &PlayerTaskController::ThisTask);
+    t.field("ObjectRequired", &PlayerTaskController::ObjectRequired);
+    t.op("StopAll", &PlayerTaskController::StopAll);
+    t.op("PerformTask", &PlayerTaskController::PerformTask);
+    t.op("PutObjectUp", &PlayerTaskController::PutObjectUp);
+}
+
+PH_REGISTER_TYPE(PlayerTreadmillOiling, "PlayerTreadmillOiling", PlayerTaskController) {}
+
+PH_REGISTER_TYPE(PuttingObject, "PuttingObject", PlayerTaskController) {
+    t.field("ObjectPosition", &PuttingObject::ObjectPosition);
+}
+
+PH_REGISTER_TYPE(TyreOpening, "TyreOpening", PlayerTaskController) {
+    t.field("CarTire", &TyreOpening::CarTire);
+    t.field("OpenedTire", &TyreOpening::OpenedTire);
+    t.field("userControl", &TyreOpening::userControl);
+}

@@ -1,0 +1,46 @@
+// An unlocked door must stay unlocked when the program starts again: two runs of the program
+// on one data folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+int runProgram(const std::string& env, const std::string& args, std::string& output) {
+    std::string cmd = env + " " + std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
+    std::string dir = (std::filesystem::temp_directory_path() / "door-restart-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(dir.data()));
+    const std::string fixtures = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/interaction/";
+    const std::string env = "PRANKHOUSE_DATA_DIR='" + dir + "'";
+
+    std::string first, second;
+    EXPECT_EQ(runProgram(env, "run " + fixtures + "locked_door_first_run.json", first), 0) << first;
+    EXPECT_NE(first.find(" 0 failed"), std::string::npos) << first;
+    // The door's own key is all the run stored.
+    std::ifstream in(dir + "/prefs.json");
+    nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << first;
+    EXPECT_EQ(stored["values"], nlohmann::json::parse(R"({"Door3": {"int": 1}})"));
+
+    EXPECT_EQ(runProgram(env, "run " + fixtures + "locked_door_second_run.json", second), 0) << second;
+    EXPECT_NE(second.find("7 passed, 0 failed"), std::string::npos) << second;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
