@@ -3,7 +3,7 @@
 // Prints the median and 99th percentile of 600 frames, the draw calls and triangles of a frame,
 // the time from start to the first frame on screen and the resident memory.
 //
-//   bench_RenderBench [--scene NAME] [--frames N]
+//   bench_RenderBench [--scene NAME] [--frames N] [--size WxH]
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -84,10 +84,11 @@ std::string largestScene() {
 
 int main(int argc, char** argv) {
     std::string scene;
-    int frames = 600;
+    int frames = 600, width = 1280, height = 720;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--scene") scene = argv[++i];
         else if (std::string(argv[i]) == "--frames") frames = std::max(10, std::atoi(argv[++i]));
+        else if (std::string(argv[i]) == "--size") std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
     if (scene.empty()) scene = largestScene();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
 
     WindowOptions wo;
     wo.vsync = false;  // the frame's own cost, not the screen's rate
+    wo.width = width;
+    wo.height = height;
     std::string why;
     auto client = Client::open(wo, why);
     if (!client) {

@@ -22,23 +22,31 @@ struct SceneRenderer::GpuMesh {
     float radius = 0;    // of the object-space bounds
 };
 
-// What a material asks of the shader, read once per frame per material.
-struct SceneRenderer::MaterialState {
-    const Material* material = nullptr;
+// What a material asks of the shader apart from its colour. Surfaces with the same look share
+// a merged batch or an instanced draw whatever their colours: colour travels with each vertex
+// or instance.
+struct SceneRenderer::Look {
     GLuint texture = 0;
-    Color color = Color::white();
-    Vec3 emission;
+    Color emission = Color::black();
+    float pulse = 0;  // Hz the emission breathes at, 0 steady
     float tiling = 1, worldScale = 0, cutoff = 0;
     bool unlit = false;
+    bool operator==(const Look&) const = default;
+};
+
+// A material as this frame draws it.
+struct SceneRenderer::MaterialInfo {
+    int look = 0;
+    Color color = Color::white();  // "_Color"
     bool transparent = false;
 };
 
 // A dynamic renderer this frame.
 struct SceneRenderer::Item {
     const GpuMesh* mesh = nullptr;
-    const Material* material = nullptr;
+    int look = 0;
     Mat4 model;
-    Color color;
+    Color color;  // the renderer's tint times the material's colour
     Vec3 centre;  // world bounding sphere
     float radius = 0;
     bool transparent = false;
@@ -50,8 +58,8 @@ struct SceneRenderer::StaticRecord {
     Ref<MeshRenderer> renderer;
     const MeshRenderer* pointer = nullptr;
     std::shared_ptr<const MeshData> mesh;
-    const Material* material = nullptr;
-    Color color;
+    int look = 0;
+    Color color;  // the renderer's tint times the material's colour
     Mat4 model;
     StaticBatch* batch = nullptr;
     uint32_t firstVertex = 0, firstIndex = 0, indexCount = 0;
@@ -59,8 +67,11 @@ struct SceneRenderer::StaticRecord {
     bool drawn = false;  // in the batch's index buffer now
 };
 
+// Static renderers of one look in one cell of the ground plan: a camera skips the cells it
+// does not see.
 struct SceneRenderer::StaticBatch {
-    const Material* material = nullptr;
+    int look = 0;
+    int cellX = 0, cellZ = 0;
     std::vector<StaticRecord*> members;
     gl::VertexArray vao;
     gl::Buffer vertices, indices;
@@ -72,6 +83,21 @@ struct SceneRenderer::StaticBatch {
 struct StaticVertex {
     float x, y, z, u, v;
     uint8_t r, g, b, a;
+};
+
+// One depth map seen from the sun. Two are kept: one for what never moves, drawn again only
+// when that changes or the camera wanders far, and one round the camera for what moves, drawn
+// every frame. A pixel is in shade when either map says so.
+struct SceneRenderer::ShadowMap {
+    gl::Texture texture;
+    gl::Framebuffer framebuffer;
+    int size = 0;
+    Mat4 matrix;         // world to map coordinates and depth
+    bool valid = false;  // drawn and in use
+    Vec3 centre;         // of the square it covers
+    float radius = 0;
+    Vec3 sunDirection;
+    uint64_t staticVersion = 0;
 };
 
 struct SceneRenderer::Lights {
@@ -93,10 +119,10 @@ struct SceneRenderer::CameraPass {
     Quat rotation;
     Vec4 planes[6];
     int x = 0, y = 0, width = 0, height = 0;
-    // Instanced runs of the visible dynamic opaque items: mesh, material, first instance, count.
+    // Instanced runs of the visible dynamic opaque items: mesh, look, first instance, count.
     struct Run {
         const GpuMesh* mesh;
-        const Material* material;
+        int look;
         size_t first, count;
         bool mirrored;
     };
@@ -104,15 +130,13 @@ struct SceneRenderer::CameraPass {
     std::vector<const Item*> transparent;  // far to near
     size_t firstTransparent = 0;           // their first instance
     std::vector<const StaticBatch*> batches;
-    Mat4 shadowMatrix;
-    bool shadows = false;
     float fov = 60, aspect = 1, nearPlane = 0.05f, farPlane = 200;
 };
 
 // One draw of the opaque pass, in the order the pass makes them.
 struct SceneRenderer::OpaqueDraw {
-    int order;
-    MaterialState material;
+    float order;
+    int look;
     const StaticBatch* batch;
     const CameraPass::Run* run;
 };
@@ -120,6 +144,10 @@ struct SceneRenderer::OpaqueDraw {
 namespace {
 
 constexpr float kShadowDistance = 22.0f;
+// Half the side of the square the static shadow map covers: most of a house.
+constexpr float kStaticShadowRadius = 30.0f;
+// Metres on a side of the ground-plan cells static geometry is merged in: a few rooms each.
+constexpr float kCellSize = 10.0f;
 constexpr int kInstanceFloats = 20;  // a model matrix and a colour
 
 void extractPlanes(const Mat4& m, Vec4 out[6]) {
@@ -232,9 +260,6 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     m_panoramaProgram.sampler("uTexture", 0);
     buildSkyGeometry();
     m_clouds = cloudTexture();
-    m_skyProgram.sampler("uTexture", 0);
-    m_panoramaProgram.sampler("uTexture", 0);
-    buildSkyGeometry();
     m_instanceBuffer = gl::makeBuffer();
     m_lineBuffer = gl::makeBuffer();
     m_lineVao = gl::makeVertexArray();
@@ -246,27 +271,40 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    // The sun's shadow map: depth compared in the sampler, filtered over neighbouring texels.
-    m_shadowTexture = gl::makeTexture();
-    glBindTexture(GL_TEXTURE_2D, m_shadowTexture.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_shadowSize, m_shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    m_staticShadow = std::make_unique<ShadowMap>();
+    m_dynamicShadow = std::make_unique<ShadowMap>();
+    if (!makeShadowMap(*m_staticShadow, 2048) || !makeShadowMap(*m_dynamicShadow, 1024))
+        Log::warning("renderer: no shadow map on this driver; the sun casts no shadows");
+}
+
+// Depth compared in the sampler and filtered over neighbouring texels.
+bool SceneRenderer::makeShadowMap(ShadowMap& map, int size) {
+    map.size = size;
+    map.texture = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, map.texture.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    m_shadowFramebuffer = gl::makeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture.id(), 0);
+    map.framebuffer = gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture.id(), 0);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::warning("renderer: no shadow map on this driver; the sun casts no shadows");
-        m_shadowFramebuffer.reset();
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        // Cleared once, so a map that is never drawn reads as lit everywhere.
+        glClearDepthf(1.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        map.framebuffer.reset();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
 }
 
 const gl::Program& SceneRenderer::meshProgram(int variant) {
@@ -286,6 +324,7 @@ const gl::Program& SceneRenderer::meshProgram(int variant) {
     }
     p.sampler("uTexture", 0);
     p.sampler("uShadowMap", 1);
+    p.sampler("uStaticShadowMap", 2);
     return p;
 }
 
@@ -333,25 +372,33 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& shape) {
     return gpu.get();
 }
 
-SceneRenderer::MaterialState SceneRenderer::materialState(const Material* m, Color tint) const {
-    MaterialState s;
-    s.material = m;
-    s.texture = m_context.textures().white().id;
-    s.transparent = tint.a < 0.999f;
-    if (!m) return s;
-    s.color = m->getColor("_Color", Color::white());
-    if (std::string tex = m->getTexture("_MainTex"); !tex.empty()) s.texture = m_context.textures().content(tex).id;
-    Color e = m->getColor("_EmissionColor", Color::black());
-    float pulse = m->getFloat("_Pulse", 0);
-    // Things the player can use breathe gently so the eye finds them.
-    float glow = pulse > 0 ? 0.6f + 0.4f * std::sin(float(m_time) * 2 * kPi * pulse) : 1.0f;
-    s.emission = rgb(e, glow);
-    s.tiling = m->getFloat("_Tiling", 1);
-    s.worldScale = m->getFloat("_WorldScale", 0);
-    s.cutoff = m->getFloat("_Cutoff", 0);
-    s.unlit = m->shader == "unlit";
-    s.transparent = s.transparent || m->shader == "transparent" || s.color.a < 0.999f;
-    return s;
+int SceneRenderer::lookId(const Look& look) {
+    for (size_t i = 0; i < m_looks.size(); ++i)
+        if (m_looks[i] == look) return int(i);
+    m_looks.push_back(look);
+    return int(m_looks.size() - 1);
+}
+
+const SceneRenderer::MaterialInfo& SceneRenderer::infoOf(const Material* m) {
+    auto it = m_materials.find(m);
+    if (it != m_materials.end()) return it->second;
+    MaterialInfo info;
+    Look look;
+    look.texture = m_context.textures().white().id;
+    if (m) {
+        info.color = m->getColor("_Color", Color::white());
+        if (std::string tex = m->getTexture("_MainTex"); !tex.empty()) look.texture = m_context.textures().content(tex).id;
+        look.emission = m->getColor("_EmissionColor", Color::black());
+        look.emission.a = 1;
+        look.pulse = m->getFloat("_Pulse", 0);
+        look.tiling = m->getFloat("_Tiling", 1);
+        look.worldScale = m->getFloat("_WorldScale", 0);
+        look.cutoff = m->getFloat("_Cutoff", 0);
+        look.unlit = m->shader == "unlit";
+        info.transparent = m->shader == "transparent" || info.color.a < 0.999f;
+    }
+    info.look = lookId(look);
+    return m_materials.emplace(m, info).first->second;
 }
 
 // ---- Gathering the scene ---------------------------------------------------------------------
@@ -360,6 +407,8 @@ void SceneRenderer::gather(World& world) {
     m_items.clear();
     m_cameras.clear();
     m_newStatic.clear();
+    // Materials may have changed since the last frame: read each again once.
+    m_materials.clear();
     m_settings = nullptr;
     m_info = {};
     ++m_frame;
@@ -378,8 +427,11 @@ void SceneRenderer::gather(World& world) {
                 if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
                     if (!r->enabled()) continue;
                     m_info.renderers++;
-                    const Material* material = r->material.get();
-                    if (r->isStatic && r->color.a >= 0.999f && !materialState(material, r->color).transparent) {
+                    const MaterialInfo& info = infoOf(r->material.get());
+                    const Color color{r->color.r * info.color.r, r->color.g * info.color.g, r->color.b * info.color.b,
+                                      r->color.a * info.color.a};
+                    const bool transparent = info.transparent || color.a < 0.999f;
+                    if (r->isStatic && !transparent) {
                         auto it = m_recordOf.find(r);
                         StaticRecord* rec = it == m_recordOf.end() ? nullptr : it->second;
                         if (rec && rec->renderer.get() != r) rec = nullptr;  // a new renderer where a gone one was
@@ -387,12 +439,12 @@ void SceneRenderer::gather(World& world) {
                             m_newStatic.push_back(r);
                         } else {
                             rec->seenFrame = m_frame;
-                            if (rec->material != material) {
-                                // Another material: it moves to another batch.
+                            if (rec->look != info.look) {
+                                // Another look: it moves to another batch.
                                 rec->seenFrame = 0;
                                 m_newStatic.push_back(r);
-                            } else if (rec->color != r->color || !sameMatrix(rec->model, o.transform().localToWorld())) {
-                                rec->color = r->color;
+                            } else if (rec->color != color || !sameMatrix(rec->model, o.transform().localToWorld())) {
+                                rec->color = color;
                                 rec->model = o.transform().localToWorld();
                                 rec->batch->dirtyIndices = true;
                                 rec->drawn = false;  // vertices are rewritten with the index rebuild
@@ -405,12 +457,12 @@ void SceneRenderer::gather(World& world) {
                     if (!mesh) continue;
                     Item item;
                     item.mesh = mesh;
-                    item.material = material;
+                    item.look = info.look;
                     item.model = o.transform().localToWorld();
-                    item.color = r->color;
+                    item.color = color;
                     item.centre = item.model.transformPoint(mesh->centre);
                     item.radius = mesh->radius * maxScale(item.model);
-                    item.transparent = materialState(material, r->color).transparent;
+                    item.transparent = transparent;
                     item.mirrored = mirrors(item.model);
                     m_items.push_back(item);
                 } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
@@ -429,7 +481,7 @@ void SceneRenderer::gather(World& world) {
 // ---- Static batches ---------------------------------------------------------------------------
 
 void SceneRenderer::updateStatic() {
-    // Records of renderers that went away or moved to another material leave their batch.
+    // Records of renderers that went away or took another look leave their batch.
     std::vector<StaticBatch*> rebuild;
     auto markRebuild = [&](StaticBatch* b) {
         if (b && std::find(rebuild.begin(), rebuild.end(), b) == rebuild.end()) rebuild.push_back(b);
@@ -452,7 +504,7 @@ void SceneRenderer::updateStatic() {
     for (MeshRenderer* r : m_newStatic) {
         auto existing = m_recordOf.find(r);
         if (existing != m_recordOf.end()) {
-            // The renderer of an old record under a new material, or a new renderer at a gone one's address.
+            // The renderer of an old record with a new look, or a new renderer at a gone one's address.
             markRebuild(existing->second->batch);
             auto it = std::find_if(m_records.begin(), m_records.end(), [&](auto& p) { return p.get() == existing->second; });
             m_recordOf.erase(existing);
@@ -467,27 +519,37 @@ void SceneRenderer::updateStatic() {
         rec->renderer = Ref<MeshRenderer>(r);
         rec->pointer = r;
         rec->mesh = shapeIt->second;
-        rec->material = r->material.get();
-        rec->color = r->color;
+        const MaterialInfo& info = infoOf(r->material.get());
+        rec->look = info.look;
+        rec->color = {r->color.r * info.color.r, r->color.g * info.color.g, r->color.b * info.color.b, r->color.a * info.color.a};
         rec->model = r->gameObject().transform().localToWorld();
         rec->seenFrame = m_frame;
+        const MeshData& md = *rec->mesh;
+        const Vec3 centre = rec->model.transformPoint((md.boundsMin + md.boundsMax) * 0.5f);
+        const int cx = int(std::floor(centre.x / kCellSize)), cz = int(std::floor(centre.z / kCellSize));
         StaticBatch* batch = nullptr;
         for (auto& b : m_batches)
-            if (b->material == rec->material) batch = b.get();
+            if (b->look == rec->look && b->cellX == cx && b->cellZ == cz) batch = b.get();
         if (!batch) {
             m_batches.push_back(std::make_unique<StaticBatch>());
             batch = m_batches.back().get();
-            batch->material = rec->material;
+            batch->look = rec->look;
+            batch->cellX = cx;
+            batch->cellZ = cz;
         }
         rec->batch = batch;
         m_recordOf[r] = rec.get();
         m_records.push_back(std::move(rec));
         markRebuild(batch);
     }
+    if (!rebuild.empty()) ++m_staticVersion;
     for (StaticBatch* b : rebuild) rebuildBatch(*b);
     m_batches.erase(std::remove_if(m_batches.begin(), m_batches.end(), [](auto& b) { return b->members.empty(); }), m_batches.end());
     for (auto& b : m_batches)
-        if (b->dirtyIndices) uploadBatchIndices(*b);
+        if (b->dirtyIndices) {
+            uploadBatchIndices(*b);
+            ++m_staticVersion;
+        }
 }
 
 void SceneRenderer::rebuildBatch(StaticBatch& batch) {
@@ -630,7 +692,7 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     }
     std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
         if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->material != b->material) return a->material < b->material;
+        if (a->look != b->look) return a->look < b->look;
         return a->mirrored < b->mirrored;
     });
     std::sort(pass.transparent.begin(), pass.transparent.end(), [&](const Item* a, const Item* b) {
@@ -646,10 +708,10 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     };
     for (size_t i = 0; i < opaque.size();) {
         size_t j = i;
-        while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->material == opaque[i]->material &&
+        while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->look == opaque[i]->look &&
                opaque[j]->mirrored == opaque[i]->mirrored)
             pushInstance(*opaque[j++]);
-        pass.runs.push_back({opaque[i]->mesh, opaque[i]->material, i, j - i, opaque[i]->mirrored});
+        pass.runs.push_back({opaque[i]->mesh, opaque[i]->look, i, j - i, opaque[i]->mirrored});
         i = j;
     }
     pass.firstTransparent = opaque.size();
@@ -678,10 +740,8 @@ void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, 
     extractPlanes(pass.viewProj, pass.planes);
     if (isMain) {
         m_lastViewProj = pass.viewProj;
-        drawShadowMap(pass);
+        drawShadowMaps(pass);
     }
-    pass.shadowMatrix = m_shadowMatrix;
-    pass.shadows = m_shadowsOn;
 
     collect(pass, true, isMain);
     if (isMain) m_info.staticBatches = int(m_batches.size());
@@ -741,12 +801,13 @@ void SceneRenderer::bindInstances(const GpuMesh& mesh, size_t firstInstance) {
     glVertexAttribPointer(shaders::kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
 }
 
-void SceneRenderer::setMaterial(const gl::Program& p, const MaterialState& m) {
+void SceneRenderer::setLook(const gl::Program& p, const Look& look) {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.texture);
-    glUniform4f(p.uniform("uMaterialColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    setVec3(p.uniform("uEmission"), m.emission);
-    glUniform4f(p.uniform("uSurface"), m.tiling, m.worldScale, m.cutoff, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, look.texture);
+    // Things the player can use breathe gently so the eye finds them.
+    float glow = look.pulse > 0 ? 0.6f + 0.4f * std::sin(float(m_time) * 2 * kPi * look.pulse) : 1.0f;
+    setVec3(p.uniform("uEmission"), rgb(look.emission, glow));
+    glUniform3f(p.uniform("uSurface"), look.tiling, look.worldScale, look.cutoff);
 }
 
 void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pass) {
@@ -758,16 +819,15 @@ void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pas
     Color ground = m_settings ? m_settings->ambientGroundColor : RenderSettings().ambientGroundColor;
     setVec3(p.uniform("uAmbientSky"), rgb(sky));
     setVec3(p.uniform("uAmbientGround"), rgb(ground));
-    setMatrix(p.uniform("uShadowMatrix"), pass.shadowMatrix);
-    // Surfaces sample the map a few centimetres out along their normal, so they do not shadow
-    // themselves.
-    float offset[9];
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) offset[c * 3 + r] = pass.shadowMatrix.m[c][r] * 0.04f;
-    glUniformMatrix3fv(p.uniform("uShadowOffset"), 1, GL_FALSE, offset);
-    glUniform1f(p.uniform("uShadow"), pass.shadows ? 0.85f : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_shadowTexture.id());
+    auto shadowUniforms = [&](const ShadowMap& map, const char* matrix, int unit) {
+        setMatrix(p.uniform(matrix), map.matrix);
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, map.texture.id());
+    };
+    shadowUniforms(*m_dynamicShadow, "uShadowMatrix", 1);
+    shadowUniforms(*m_staticShadow, "uStaticShadowMatrix", 2);
+    setVec3(p.uniform("uShadowLean"), m_lights->sunDirection * 0.05f);
+    glUniform1f(p.uniform("uShadow"), m_dynamicShadow->valid || m_staticShadow->valid ? 0.85f : 0.0f);
     // The lamps nearest the camera light the scene.
     std::vector<const Lights::Point*> points;
     for (auto& pt : m_lights->points) points.push_back(&pt);
@@ -792,7 +852,8 @@ void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pas
     if (fog) glUniform2f(p.uniform("uFog"), m_settings->fogStartDistance, m_settings->fogEndDistance);
 }
 
-int SceneRenderer::variantOf(const MaterialState& m) const {
+int SceneRenderer::variantOf(int lookId) const {
+    const Look& m = m_looks[size_t(lookId)];
     return (m.texture != m_context.textures().white().id ? kTextured : 0) | (m.cutoff > 0 ? kCutout : 0) |
            (m.unlit ? kUnlit : (m_passLights ? kPointLights : 0)) | (m_settings && m_settings->fog ? kFog : 0);
 }
@@ -811,8 +872,14 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
     setConstantAttributes();
     std::vector<OpaqueDraw>& draws = m_draws;
     draws.clear();
-    for (const StaticBatch* b : pass.batches) draws.push_back({0, materialState(b->material, Color::white()), b, nullptr});
-    for (const auto& run : pass.runs) draws.push_back({0, materialState(run.material, Color::white()), nullptr, &run});
+    for (const StaticBatch* b : pass.batches) draws.push_back({0, b->look, b, nullptr});
+    for (const auto& run : pass.runs) draws.push_back({0, run.look, nullptr, &run});
+    // Nearest first, so the depth test throws away what lies behind before it is shaded.
+    auto distance = [&](const OpaqueDraw& d) {
+        if (!d.batch) return 1e6f;  // instanced runs are spread out: after the merged cells
+        Vec3 c = (d.batch->boundsMin + d.batch->boundsMax) * 0.5f;
+        return (c - pass.position).length();
+    };
     if (shadowPass) {
         // Cut-outs cast whole shadows.
         m_shadowProgram.use();
@@ -820,21 +887,24 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
         // One program switch per variant; cut-outs last, so every other surface keeps the
         // early depth test.
         for (OpaqueDraw& d : draws) {
-            int v = variantOf(d.material);
-            d.order = ((v & kCutout) ? kVariants : 0) + v;
+            int v = variantOf(d.look);
+            // By variant (one program switch each, cut-outs last), then near to far.
+            d.order = float(((v & kCutout) ? kVariants : 0) + v) * 1e7f + distance(d);
         }
         std::stable_sort(draws.begin(), draws.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) { return a.order < b.order; });
     }
     const gl::Program* program = nullptr;
-    int current = -1;
+    int current = -1, currentLook = -1;
     for (const OpaqueDraw& d : draws) {
         if (!shadowPass) {
-            int v = variantOf(d.material);
+            int v = variantOf(d.look);
             if (v != current) {
                 program = &useMeshProgram(v, pass);
                 current = v;
+                currentLook = -1;
             }
-            setMaterial(*program, d.material);
+            if (d.look != currentLook) setLook(*program, m_looks[size_t(d.look)]);
+            currentLook = d.look;
         }
         if (d.batch) {
             glBindVertexArray(d.batch->vao.id());
@@ -856,9 +926,8 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
     setConstantAttributes();
     for (size_t i = 0; i < pass.transparent.size(); ++i) {
         const Item& item = *pass.transparent[i];
-        MaterialState m = materialState(item.material, item.color);
-        const gl::Program& p = useMeshProgram(variantOf(m) & ~kCutout, pass);
-        setMaterial(p, m);
+        const gl::Program& p = useMeshProgram(variantOf(item.look) & ~kCutout, pass);
+        setLook(p, m_looks[size_t(item.look)]);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         bindInstances(*item.mesh, pass.firstTransparent + i);
         m_context.drawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
@@ -868,28 +937,46 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::drawShadowMap(const CameraPass& main) {
-    m_shadowsOn = false;
-    if (!m_shadowFramebuffer || !m_lights->sunShadows) return;
-    // The part of the main camera's view the shadows cover: a sphere round its near slice, so
-    // the map's size stays the same however the camera turns.
+void SceneRenderer::drawShadowMaps(const CameraPass& main) {
+    if (!m_lights->sunShadows || !m_staticShadow->framebuffer || !m_dynamicShadow->framebuffer) {
+        m_staticShadow->valid = m_dynamicShadow->valid = false;
+        return;
+    }
+    // What the camera sees up to the shadows' reach: a sphere round that slice of its view, so
+    // the dynamic map's size stays the same however the camera turns.
     float farD = std::min(main.farPlane, kShadowDistance);
     float ty = std::tan(main.fov * kDeg2Rad * 0.5f), tx = ty * main.aspect;
+    Vec3 centre;
     Vec3 corners[8];
     int k = 0;
     for (float d : {main.nearPlane, farD})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) corners[k++] = main.position + main.rotation * Vec3{sx * tx * d, sy * ty * d, d};
-    Vec3 centre;
     for (Vec3 c : corners) centre += c * 0.125f;
     float radius = 0;
     for (Vec3 c : corners) radius = std::max(radius, (c - centre).length());
     radius = std::ceil(radius);
 
+    // The static map covers a wider square and is drawn again only when the static geometry
+    // or the sun changed, or the view is about to leave it.
+    ShadowMap& stat = *m_staticShadow;
+    const float staticRadius = std::max(kStaticShadowRadius, radius + 4);
+    bool redraw = !stat.valid || stat.staticVersion != m_staticVersion || stat.sunDirection != m_lights->sunDirection ||
+                  (centre - stat.centre).length() + radius > stat.radius;
+    if (redraw) {
+        renderShadow(stat, centre, staticRadius, true);
+        stat.staticVersion = m_staticVersion;
+    }
+    renderShadow(*m_dynamicShadow, centre, radius, false);
+}
+
+// Draws the static batches or the dynamic casters into `map`, covering a square of `radius`
+// round `centre` as the sun sees it.
+void SceneRenderer::renderShadow(ShadowMap& map, Vec3 centre, float radius, bool statics) {
     Vec3 forward = -m_lights->sunDirection;  // the way the light travels
     Quat rot = Quat::lookRotation(forward, std::fabs(forward.y) > 0.99f ? Vec3::forward() : Vec3::up());
     // Whole texels only, so the shadows' edges stand still while the camera moves.
-    float texel = 2 * radius / float(m_shadowSize);
+    float texel = 2 * radius / float(map.size);
     Vec3 local = rot.conjugate() * centre;
     local.x = std::floor(local.x / texel) * texel;
     local.y = std::floor(local.y / texel) * texel;
@@ -903,14 +990,16 @@ void SceneRenderer::drawShadowMap(const CameraPass& main) {
     light.position = eye;
     extractPlanes(light.viewProj, light.planes);
     collect(light, false, false);
+    if (statics) light.runs.clear();
+    else light.batches.clear();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer.id());
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer.id());
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     // A border of one texel stays clear: whatever lies outside the map reads as lit there.
-    glViewport(1, 1, m_shadowSize - 2, m_shadowSize - 2);
+    glViewport(1, 1, map.size - 2, map.size - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Thin walls and quads cast from both sides; the slope offset keeps lit faces clean.
@@ -924,12 +1013,15 @@ void SceneRenderer::drawShadowMap(const CameraPass& main) {
 
     // Clip space to texture space inside the border, depth to 0..1.
     Mat4 bias;
-    const float inner = 0.5f * float(m_shadowSize - 2) / float(m_shadowSize);
+    const float inner = 0.5f * float(map.size - 2) / float(map.size);
     bias.m[0][0] = bias.m[1][1] = inner;
     bias.m[2][2] = 0.5f;
     bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
-    m_shadowMatrix = bias * light.viewProj;
-    m_shadowsOn = true;
+    map.matrix = bias * light.viewProj;
+    map.centre = centre;
+    map.radius = radius;
+    map.sunDirection = m_lights->sunDirection;
+    map.valid = true;
 }
 
 void SceneRenderer::buildSkyGeometry() {

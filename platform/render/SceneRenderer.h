@@ -67,30 +67,35 @@ public:
     const Mat4& lastViewProjection() const { return m_lastViewProj; }
 
     struct GpuMesh;
-    struct MaterialState;
+    struct Look;
+    struct MaterialInfo;
     struct Item;
     struct StaticRecord;
     struct StaticBatch;
     struct CameraPass;
     struct Lights;
+    struct ShadowMap;
     struct OpaqueDraw;
 
 private:
     const GpuMesh* meshFor(const std::string& shape);
-    MaterialState materialState(const Material* m, Color tint) const;
+    int lookId(const Look& look);
+    const MaterialInfo& infoOf(const Material* m);
     void gather(World& world);
     void updateStatic();
     void rebuildBatch(StaticBatch& batch);
     void uploadBatchIndices(StaticBatch& batch);
     void collect(CameraPass& pass, bool withTransparent, bool isMain);
     void drawCamera(const Camera& camera, const FrameTarget& target, bool isMain);
-    void drawShadowMap(const CameraPass& main);
+    bool makeShadowMap(ShadowMap& map, int size);
+    void drawShadowMaps(const CameraPass& main);
+    void renderShadow(ShadowMap& map, Vec3 centre, float radius, bool statics);
     void drawOpaque(const CameraPass& pass, bool shadowPass);
     void drawTransparent(const CameraPass& pass);
     void buildSkyGeometry();
     void drawSky(const CameraPass& pass);
     void drawDebugLines(const CameraPass& pass);
-    void setMaterial(const gl::Program& p, const MaterialState& m);
+    void setLook(const gl::Program& p, const Look& look);
     void setFrameUniforms(const gl::Program& p, const CameraPass& pass);
     void bindInstances(const GpuMesh& mesh, size_t firstInstance);
     void setConstantAttributes();
@@ -101,7 +106,7 @@ private:
     enum Variant { kTextured = 1, kCutout = 2, kPointLights = 4, kUnlit = 8, kFog = 16, kVariants = 32 };
     const gl::Program& meshProgram(int variant);
     const gl::Program& useMeshProgram(int variant, const CameraPass& pass);
-    int variantOf(const MaterialState& m) const;
+    int variantOf(int look) const;
     gl::Program m_meshPrograms[kVariants];
     std::string m_meshError;
     uint32_t m_passUniforms = 0;  // variants whose frame uniforms this camera has set
@@ -113,11 +118,8 @@ private:
     GlTexture m_clouds;
     gl::Buffer m_instanceBuffer, m_lineBuffer;
     gl::VertexArray m_lineVao;
-    gl::Texture m_shadowTexture;
-    gl::Framebuffer m_shadowFramebuffer;
-    int m_shadowSize = 1024;
-    Mat4 m_shadowMatrix;
-    bool m_shadowsOn = false;
+    std::unique_ptr<ShadowMap> m_staticShadow, m_dynamicShadow;
+    uint64_t m_staticVersion = 0;  // grows whenever a merged batch changes
 
     std::map<std::string, std::shared_ptr<const MeshData>> m_shapes;  // by shape name; null: unusable
     std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> m_gpuMeshes;
@@ -128,6 +130,9 @@ private:
     const RenderSettings* m_settings = nullptr;
     std::unique_ptr<Lights> m_lights;
     double m_time = 0;
+
+    std::vector<Look> m_looks;  // every look seen, by id
+    std::unordered_map<const Material*, MaterialInfo> m_materials;  // this frame's reading
 
     // Merged static renderers.
     std::vector<std::unique_ptr<StaticRecord>> m_records;

@@ -13,16 +13,22 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aInstanceColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform mat4 uStaticShadowMatrix;
+uniform vec3 uShadowLean;   // toward the sun, a few centimetres
 out vec3 vWorld;
 out vec3 vShadow;
+out vec3 vStaticShadow;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // The sun's projection is orthographic: its coordinates interpolate straight.
-    vShadow = (uShadowMatrix * world).xyz;
+    // The sun's projection is orthographic: its coordinates interpolate straight. Surfaces
+    // look up the maps from a little toward the sun, so they do not shadow themselves.
+    vec4 leaning = vec4(world.xyz + uShadowLean, 1.0);
+    vShadow = (uShadowMatrix * leaning).xyz;
+    vStaticShadow = (uStaticShadowMatrix * leaning).xyz;
     vUv = aUv;
     vColor = aColor * aInstanceColor;
     gl_Position = uViewProj * world;
@@ -37,19 +43,19 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vShadow;
+in vec3 vStaticShadow;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uMaterialColor;
+uniform sampler2DShadow uShadowMap;        // what moves, round the camera
+uniform sampler2DShadow uStaticShadowMap;  // what stands still, wider
 uniform vec3 uEmission;
-uniform vec4 uSurface;        // tiling, world scale (metres per repeat, 0 = off), alpha cutoff
+uniform vec3 uSurface;        // tiling, world scale (metres per repeat, 0 = off), alpha cutoff
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;   // toward the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform mat3 uShadowOffset;    // world normal to the shadow map's lean-away offset
 uniform float uShadow;        // strength, 0 = no shadow map
 uniform vec4 uPointPosition[4];  // xyz, range
 uniform vec3 uPointColor[4];
@@ -67,9 +73,9 @@ void main() {
     vec3 a = abs(n);
     vec2 world = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
     vec2 uv = uSurface.y > 0.0 ? world / max(uSurface.y, 1e-4) : vUv * uSurface.x;
-    vec4 base = texture(uTexture, uv) * vColor * uMaterialColor;
+    vec4 base = texture(uTexture, uv) * vColor;
 #else
-    vec4 base = vColor * uMaterialColor;
+    vec4 base = vColor;
 #endif
 #ifdef CUTOUT
     // Only materials that ask for it: a shader that may discard loses the early depth test.
@@ -80,7 +86,8 @@ void main() {
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uSunDirection), 0.0);
     // Outside the map its lit border answers.
-    float shade = mix(1.0, texture(uShadowMap, vShadow + uShadowOffset * n), uShadow);
+    float lit = min(texture(uShadowMap, vShadow), texture(uStaticShadowMap, vStaticShadow));
+    float shade = mix(1.0, lit, uShadow);
     light += uSunColor * sun * shade;
 #if POINT_LIGHTS > 0
     // Unused slots have no colour: a fixed count compiles to straight code.
@@ -102,9 +109,9 @@ void main() {
 }
 )";
 
+// Depth only: the shadow maps have no colour.
 const char* const kShadowFragment = R"(
-out vec4 outColor;
-void main() { outColor = vec4(1.0); }
+void main() {}
 )";
 
 // The sky: a dome round the camera at the far plane, drawn after everything opaque so only the

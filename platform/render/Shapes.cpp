@@ -24,6 +24,10 @@ void MeshData::computeBounds() {
 
 namespace {
 
+// Round shapes are low-poly on purpose: the look is faceted, and a house full of door knobs and
+// heads stays cheap for a software renderer.
+constexpr int kSides = 12;
+
 // Adds a triangle with the right winding for an outward `normal`.
 void triangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c, Vec3 normal) {
     Vec3 pa = m.vertices[a].position, pb = m.vertices[b].position, pc = m.vertices[c].position;
@@ -116,33 +120,33 @@ std::vector<Vec2> hemisphereRing(float radius, float centreY, int rings, bool to
 
 MeshData makeSphere() {
     std::vector<Vec2> profile;
-    const int rings = 10;
+    const int rings = 8;
     for (int i = 0; i <= rings; ++i) {
         float a = kPi * float(i) / float(rings) - kPi / 2;
         profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
     }
     profile.front().x = profile.back().x = 0;
-    return lathe(profile, 16);
+    return lathe(profile, kSides);
 }
 
 MeshData makeCapsule() {
-    std::vector<Vec2> profile = hemisphereRing(0.5f, -0.5f, 5, false);
-    std::vector<Vec2> top = hemisphereRing(0.5f, 0.5f, 5, true);
+    std::vector<Vec2> profile = hemisphereRing(0.5f, -0.5f, 3, false);
+    std::vector<Vec2> top = hemisphereRing(0.5f, 0.5f, 3, true);
     profile.insert(profile.end(), top.begin(), top.end());
     profile.front().x = profile.back().x = 0;
-    return lathe(profile, 16);
+    return lathe(profile, kSides);
 }
 
 MeshData makeCylinder() {
-    MeshData m = lathe({{0.5f, -1}, {0.5f, 1}}, 16);
-    cap(m, 1, 0.5f, 16, true);
-    cap(m, -1, 0.5f, 16, false);
+    MeshData m = lathe({{0.5f, -1}, {0.5f, 1}}, kSides);
+    cap(m, 1, 0.5f, kSides, true);
+    cap(m, -1, 0.5f, kSides, false);
     return m;
 }
 
 MeshData makeCone() {
-    MeshData m = lathe({{0.5f, -0.5f}, {0, 0.5f}}, 16);
-    cap(m, -0.5f, 0.5f, 16, false);
+    MeshData m = lathe({{0.5f, -0.5f}, {0, 0.5f}}, kSides);
+    cap(m, -0.5f, 0.5f, kSides, false);
     return m;
 }
 
