@@ -62,16 +62,17 @@ double residentMegabytes() {
     return -1;
 }
 
-// The scene with the most objects among content/scenes.
+// The scene with the most objects once loaded (prefabs and all) among content/scenes.
 std::string largestScene() {
     std::string best;
     size_t bestCount = 0;
     for (auto& e : fs::directory_iterator(fs::path(contentRoot()) / "scenes")) {
         if (e.path().extension() != ".json") continue;
-        std::ifstream in(e.path());
-        std::string text((std::istreambuf_iterator<char>(in)), {});
+        World world;
+        std::vector<std::string> errors;
+        if (!SceneLoader::loadNow(world, e.path().string(), errors)) continue;
         size_t count = 0;
-        for (size_t p = text.find("\"name\""); p != std::string::npos; p = text.find("\"name\"", p + 1)) ++count;
+        world.forEachObject([&](GameObject&) { ++count; });
         if (count > bestCount) {
             bestCount = count;
             best = e.path().stem().string();
@@ -83,6 +84,7 @@ std::string largestScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double beforeMain = secondsSinceStart();
     std::string scene;
     int frames = 600, width = 1280, height = 720;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -90,9 +92,12 @@ int main(int argc, char** argv) {
         else if (std::string(argv[i]) == "--frames") frames = std::max(10, std::atoi(argv[++i]));
         else if (std::string(argv[i]) == "--size") std::sscanf(argv[++i], "%dx%d", &width, &height);
     }
+    Prefs::useMemoryBackend();
     if (scene.empty()) scene = largestScene();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Prefs::useMemoryBackend();
+    // From here on as the program starts the game: window, scene, first frame. Choosing the
+    // scene above is the benchmark's own business and does not count.
+    const auto start = std::chrono::steady_clock::now();
 
     WindowOptions wo;
     wo.vsync = false;  // the frame's own cost, not the screen's rate
@@ -120,7 +125,7 @@ int main(int argc, char** argv) {
         glFinish();
     };
     frame();
-    double first = secondsSinceStart();
+    const double first = beforeMain + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     // The player turns slowly the whole time, so every direction of the house is drawn.
     Input::setLookDelta({3, 0});

@@ -112,6 +112,16 @@ struct SceneRenderer::Lights {
     std::vector<Point> points;
 };
 
+// A camera's settings and pose, kept so the view can outlast its camera.
+struct SceneRenderer::View {
+    Vec3 position;
+    Quat rotation;
+    float fov = 60, nearPlane = 0.05f, farPlane = 200;
+    ViewportRect rect;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background;
+};
+
 // What one camera sees.
 struct SceneRenderer::CameraPass {
     Mat4 view, projection, viewProj;
@@ -662,7 +672,19 @@ void SceneRenderer::draw(World& world, const FrameTarget& target) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (size_t i = firstDrawn; i < m_cameras.size(); ++i) drawCamera(*m_cameras[i], target, i == firstDrawn);
+    // Between two cameras of a scene (the player handed over to a double, say) the view stays
+    // where the last one left it rather than going black. It goes with its camera's object: a
+    // new scene starts afresh.
+    if (!m_lastViewOwner) m_lastView.reset();
+    if (m_cameras.empty() && m_lastView) drawCamera(*m_lastView, target, true);
+    for (size_t i = firstDrawn; i < m_cameras.size(); ++i) {
+        View v = viewOf(*m_cameras[i]);
+        if (i == firstDrawn && v.rect.coversScreen()) {
+            m_lastView = std::make_unique<View>(v);
+            m_lastViewOwner = Ref<GameObject>(m_cameras[i]->gameObject());
+        }
+        drawCamera(v, target, i == firstDrawn);
+    }
     m_debugLines.clear();
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
@@ -720,7 +742,20 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instanceData.size() * sizeof(float)), m_instanceData.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, bool isMain) {
+SceneRenderer::View SceneRenderer::viewOf(const Camera& camera) {
+    View v;
+    v.position = camera.gameObject().transform().position();
+    v.rotation = camera.gameObject().transform().rotation();
+    v.fov = camera.fov;
+    v.nearPlane = camera.nearClipPlane;
+    v.farPlane = camera.farClipPlane;
+    v.rect = camera.rect;
+    v.clearFlags = camera.clearFlags;
+    v.background = camera.backgroundColor;
+    return v;
+}
+
+void SceneRenderer::drawCamera(const View& camera, const FrameTarget& target, bool isMain) {
     CameraPass pass;
     const ViewportRect& r = camera.rect;
     pass.x = int(std::lround(clamp01(r.x) * float(target.width)));
@@ -730,13 +765,13 @@ void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, 
     if (pass.width <= 0 || pass.height <= 0) return;
     pass.aspect = float(pass.width) / float(pass.height);
     pass.fov = clampf(camera.fov, 1.0f, 179.0f);
-    pass.nearPlane = std::max(camera.nearClipPlane, 1e-3f);
-    pass.farPlane = std::max(camera.farClipPlane, pass.nearPlane * 2);
-    pass.view = camera.view();
-    pass.projection = camera.projection(pass.aspect);
+    pass.nearPlane = std::max(camera.nearPlane, 1e-3f);
+    pass.farPlane = std::max(camera.farPlane, pass.nearPlane * 2);
+    pass.view = Mat4::view(camera.position, camera.rotation);
+    pass.projection = Mat4::perspective(pass.fov, pass.aspect, pass.nearPlane, pass.farPlane);
     pass.viewProj = pass.projection * pass.view;
-    pass.position = camera.gameObject().transform().position();
-    pass.rotation = camera.gameObject().transform().rotation();
+    pass.position = camera.position;
+    pass.rotation = camera.rotation;
     extractPlanes(pass.viewProj, pass.planes);
     if (isMain) {
         m_lastViewProj = pass.viewProj;
@@ -753,7 +788,7 @@ void SceneRenderer::drawCamera(const Camera& camera, const FrameTarget& target, 
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
         case CameraClearFlags::SolidColor: {
-            Color c = camera.backgroundColor;
+            Color c = camera.background;
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;

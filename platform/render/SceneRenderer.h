@@ -26,6 +26,7 @@
 namespace ph {
 
 class World;
+class GameObject;
 class Camera;
 class Material;
 class MeshRenderer;
@@ -47,7 +48,8 @@ public:
     // Empty when every shader built; otherwise why not (then nothing but clears is drawn).
     const std::string& error() const { return m_error; }
 
-    // Draws every camera into `target`. Without any camera the target is cleared to black.
+    // Draws every camera into `target`. Without any camera the view of the last full-screen
+    // camera of the same scene is drawn; before there was one, the target is cleared to black.
     void draw(World& world, const FrameTarget& target);
 
     // Lines the debug view wants over the scene of the next draw (cleared after it).
@@ -73,6 +75,7 @@ public:
     struct StaticRecord;
     struct StaticBatch;
     struct CameraPass;
+    struct View;
     struct Lights;
     struct ShadowMap;
     struct OpaqueDraw;
@@ -86,7 +89,8 @@ private:
     void rebuildBatch(StaticBatch& batch);
     void uploadBatchIndices(StaticBatch& batch);
     void collect(CameraPass& pass, bool withTransparent, bool isMain);
-    void drawCamera(const Camera& camera, const FrameTarget& target, bool isMain);
+    static View viewOf(const Camera& camera);
+    void drawCamera(const View& camera, const FrameTarget& target, bool isMain);
     bool makeShadowMap(ShadowMap& map, int size);
     void drawShadowMaps(const CameraPass& main);
     void renderShadow(ShadowMap& map, Vec3 centre, float radius, bool statics);
@@ -146,6 +150,8 @@ private:
     std::vector<DebugLine> m_debugLines;
     FrameInfo m_info;
     Mat4 m_lastViewProj;
+    std::unique_ptr<View> m_lastView;
+    Ref<GameObject> m_lastViewOwner;
 };
 
 }  // namespace ph

@@ -206,3 +206,24 @@ TEST(SceneRenderer, TheHigherDepthCameraCoversTheScreen) {
     c = pixel(client->capture(w, 64, 64), 32, 32);
     EXPECT_EQ(c.b, 255) << "with the higher camera off: " << describe(c);
 }
+
+TEST(SceneRenderer, WithoutACameraTheLastViewOfTheSceneStays) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    {
+        World w;
+        Camera& cam = addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        addShape(w, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
+        ASSERT_TRUE(isRed(pixel(client->capture(w, 160, 90), 80, 45)));
+        // The player's camera goes with the player (a capture hands them to a double).
+        cam.gameObject().setActive(false);
+        Picture img = client->capture(w, 160, 90);
+        EXPECT_TRUE(isRed(pixel(img, 80, 45))) << describe(pixel(img, 80, 45));
+        EXPECT_TRUE(isBlue(pixel(img, 2, 2))) << describe(pixel(img, 2, 2));
+    }
+    // Another scene without a camera shows nothing of the last one.
+    World other;
+    addShape(other, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
+    Rgb c = pixel(client->capture(other, 160, 90), 80, 45);
+    EXPECT_EQ(brightness(c), 0) << describe(c);
+}
