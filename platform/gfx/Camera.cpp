@@ -53,6 +53,7 @@ PH_REGISTER_TYPE(Camera, "Camera", Behaviour) {
     t.field("rect", &Camera::rect);
     t.field("nearClipPlane", &Camera::nearClipPlane);
     t.field("farClipPlane", &Camera::farClipPlane);
+    t.field("cullingMask", &Camera::cullingMask);
 }
 
 }  // namespace ph

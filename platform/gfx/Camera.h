@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Registry.h"
 
 namespace ph {
 
@@ -31,6 +32,9 @@ public:
     ViewportRect rect;
     float nearClipPlane = 0.05f;
     float farClipPlane = 200.0f;
+    // Layers it draws (a first-person camera can leave out the player's own body). Shadows
+    // come from every layer.
+    LayerMask cullingMask;
 
     // Projection for a viewport of this aspect (width / height).
     Mat4 projection(float aspect) const;

@@ -51,6 +51,7 @@ struct SceneRenderer::Item {
     float radius = 0;
     bool transparent = false;
     bool mirrored = false;  // scaled by a negative factor: its triangles wind the other way
+    int layer = 0;
 };
 
 // One static renderer merged into a batch.
@@ -59,6 +60,7 @@ struct SceneRenderer::StaticRecord {
     const MeshRenderer* pointer = nullptr;
     std::shared_ptr<const MeshData> mesh;
     int look = 0;
+    int layer = 0;
     Color color;  // the renderer's tint times the material's colour
     Mat4 model;
     StaticBatch* batch = nullptr;
@@ -72,6 +74,7 @@ struct SceneRenderer::StaticRecord {
 struct SceneRenderer::StaticBatch {
     int look = 0;
     int cellX = 0, cellZ = 0;
+    int layer = 0;
     std::vector<StaticRecord*> members;
     gl::VertexArray vao;
     gl::Buffer vertices, indices;
@@ -120,6 +123,7 @@ struct SceneRenderer::View {
     ViewportRect rect;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color background;
+    uint32_t layers = ~0u;
 };
 
 // What one camera sees.
@@ -128,6 +132,7 @@ struct SceneRenderer::CameraPass {
     Vec3 position;
     Quat rotation;
     Vec4 planes[6];
+    uint32_t layers = ~0u;  // the camera's culling mask
     int x = 0, y = 0, width = 0, height = 0;
     // Instanced runs of the visible dynamic opaque items: mesh, look, first instance, count.
     struct Run {
@@ -449,8 +454,8 @@ void SceneRenderer::gather(World& world) {
                             m_newStatic.push_back(r);
                         } else {
                             rec->seenFrame = m_frame;
-                            if (rec->look != info.look) {
-                                // Another look: it moves to another batch.
+                            if (rec->look != info.look || rec->layer != o.layer()) {
+                                // Another look or layer: it moves to another batch.
                                 rec->seenFrame = 0;
                                 m_newStatic.push_back(r);
                             } else if (rec->color != color || !sameMatrix(rec->model, o.transform().localToWorld())) {
@@ -474,6 +479,7 @@ void SceneRenderer::gather(World& world) {
                     item.radius = mesh->radius * maxScale(item.model);
                     item.transparent = transparent;
                     item.mirrored = mirrors(item.model);
+                    item.layer = o.layer();
                     m_items.push_back(item);
                 } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                     if (cam->enabled()) m_cameras.push_back(cam);
@@ -537,15 +543,17 @@ void SceneRenderer::updateStatic() {
         const MeshData& md = *rec->mesh;
         const Vec3 centre = rec->model.transformPoint((md.boundsMin + md.boundsMax) * 0.5f);
         const int cx = int(std::floor(centre.x / kCellSize)), cz = int(std::floor(centre.z / kCellSize));
+        const int layer = rec->layer = r->gameObject().layer();
         StaticBatch* batch = nullptr;
         for (auto& b : m_batches)
-            if (b->look == rec->look && b->cellX == cx && b->cellZ == cz) batch = b.get();
+            if (b->look == rec->look && b->cellX == cx && b->cellZ == cz && b->layer == layer) batch = b.get();
         if (!batch) {
             m_batches.push_back(std::make_unique<StaticBatch>());
             batch = m_batches.back().get();
             batch->look = rec->look;
             batch->cellX = cx;
             batch->cellZ = cz;
+            batch->layer = layer;
         }
         rec->batch = batch;
         m_recordOf[r] = rec.get();
@@ -698,8 +706,10 @@ void SceneRenderer::draw(World& world, const FrameTarget& target) {
 
 void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain) {
     std::vector<const Item*> opaque;
+    auto drawsLayer = [&](int layer) { return layer >= 0 && layer < 32 && (pass.layers >> layer) & 1u; };
     for (const Item& item : m_items) {
         if (item.transparent && !withTransparent) continue;
+        if (!drawsLayer(item.layer)) continue;
         if (!sphereVisible(pass.planes, item.centre, item.radius)) {
             if (isMain) m_info.culled++;
             continue;
@@ -708,7 +718,7 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
         else opaque.push_back(&item);
     }
     for (auto& b : m_batches) {
-        if (b->indexCount == 0) continue;
+        if (b->indexCount == 0 || !drawsLayer(b->layer)) continue;
         if (boxVisible(pass.planes, b->boundsMin, b->boundsMax)) pass.batches.push_back(b.get());
         else if (isMain) m_info.culled++;
     }
@@ -752,6 +762,7 @@ SceneRenderer::View SceneRenderer::viewOf(const Camera& camera) {
     v.rect = camera.rect;
     v.clearFlags = camera.clearFlags;
     v.background = camera.backgroundColor;
+    v.layers = camera.cullingMask.bits;
     return v;
 }
 
@@ -772,6 +783,7 @@ void SceneRenderer::drawCamera(const View& camera, const FrameTarget& target, bo
     pass.viewProj = pass.projection * pass.view;
     pass.position = camera.position;
     pass.rotation = camera.rotation;
+    pass.layers = camera.layers;
     extractPlanes(pass.viewProj, pass.planes);
     if (isMain) {
         m_lastViewProj = pass.viewProj;

@@ -97,11 +97,12 @@ TEST(SceneRenderer, WhatIsOffOrBehindIsNotDrawn) {
         {"renderer switched off", [](MeshRenderer& r) { r.setEnabled(false); }},
         {"object inactive", [](MeshRenderer& r) { r.gameObject().setActive(false); }},
         {"behind the camera", [](MeshRenderer& r) { r.gameObject().transform().setPosition({0, 0, -3}); }},
+        {"on a layer the camera leaves out", [](MeshRenderer& r) { r.gameObject().setLayer(5); }},
     };
     for (auto& c : cases)
         for (bool isStatic : {false, true}) {
             World w;
-            addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+            addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1}).cullingMask.bits = ~(1u << 5);
             MeshRenderer& r = addShape(w, "box", {0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
             r.isStatic = isStatic;
             // Drawn once as it is, so a merged buffer has to notice the change.
