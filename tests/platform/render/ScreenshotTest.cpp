@@ -10,6 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Core.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Widgets.h"
+#include "tests/platform/render/RenderFixture.h"
+
 namespace {
 
 int runProgram(const std::string& args, std::string& output) {
@@ -69,4 +76,42 @@ TEST(Screenshot, ABadPathOrSceneFailsWithAReason) {
     out.clear();
     EXPECT_NE(runProgram("play --scene Sandbox --at 0 --screenshot /no/such/folder/x.png", out), 0);
     EXPECT_NE(out.find("/no/such/folder/x.png"), std::string::npos) << out;
+}
+
+// The same picture drawn in this process, so the HUD's own layout says where a button must be.
+TEST(Screenshot, TheSandboxHudButtonIsWhereItsRectangleSays) {
+    ph::Client* client = ph::test::offscreenClient();
+    ASSERT_NE(client, nullptr);
+    ph::Prefs::useMemoryBackend();
+    ph::World w;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ph::SceneLoader::loadNow(w, ph::contentRoot() + "/scenes/Sandbox.json", errors)) << errors.front();
+    ph::GameObject* button = w.find("/Canvas/ActionButton1");
+    ASSERT_NE(button, nullptr);
+    // Offered as a behaviour offers it, in a colour the 3D view behind it does not have.
+    button->setActive(true);
+    auto* image = button->getComponent<ph::Image>();
+    ASSERT_NE(image, nullptr);
+    image->color = {1, 0, 1, 1};
+    for (int i = 0; i < 90; ++i) w.tick(1.0 / 60.0);
+
+    for (auto [width, height] : {std::pair{640, 360}, {840, 360}}) {  // 16:9 and 21:9
+        ph::Picture img = client->capture(w, width, height);
+        ph::Input::setScreenSize({float(width), float(height)});
+        ph::ScreenRect r = button->getComponent<ph::Rect>()->screenRect();
+        // Screen rectangles count from the bottom; the picture from the top.
+        auto at = [&](float x, float yFromBottom) { return ph::test::pixel(img, int(x), height - 1 - int(yFromBottom)); };
+        auto magenta = [](ph::test::Rgb c) { return c.r > 240 && c.g < 15 && c.b > 240; };
+        ph::Vec2 c = r.center();
+        EXPECT_TRUE(magenta(at(c.x, c.y))) << width << "x" << height << " centre " << ph::test::describe(at(c.x, c.y));
+        EXPECT_TRUE(magenta(at(r.min.x + 2, r.min.y + 2)));
+        EXPECT_TRUE(magenta(at(r.max.x - 3, r.max.y - 3)));
+        EXPECT_FALSE(magenta(at(r.min.x - 4, c.y)));
+        EXPECT_FALSE(magenta(at(r.max.x + 4, c.y)));
+        // Sky above, floor below, round the HUD.
+        auto sky = at(float(width) * 0.5f, float(height) - 4);
+        auto floor = at(float(width) * 0.5f, 4);
+        EXPECT_TRUE(sky.b > sky.r + 30) << ph::test::describe(sky);
+        EXPECT_TRUE(floor.r > floor.b + 20) << ph::test::describe(floor);
+    }
 }
