@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/ads/AdNetworks.h"
+#include "platform/app/App.h"
 #include "platform/gfx/Camera.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/ui/Controls.h"
@@ -323,4 +325,38 @@ TEST_F(HudTest, TheDebugPanelsTextIsDrawnFromTheTopLeft) {
             if (px[(size_t(y) * 320 + size_t(x)) * 4] > 128) (y < 24 ? lit : below)++;
     EXPECT_GT(lit, 100);
     EXPECT_EQ(below, 0);
+}
+
+TEST_F(HudTest, TheStandInAdvertisementCoversTheScreenAndTheBannerSitsOnTop) {
+    App::setHeadless(false);
+    ads::configure({{"display", {{"ready", true}, {"loadDelay", 0.1}, {"failEvery", 0}}}});
+    ads::DisplayNetwork::initialize();
+    auto ad = ads::DisplayNetwork::createInterstitial("i");
+    ad->load();
+    for (int i = 0; i < 20; ++i) w.tick(0.02);
+    ad->show();
+    for (int i = 0; i < 5; ++i) w.tick(0.02);
+    Picture p = shot(640, 360);
+    // Dark all over, the word in white across the middle, the light close button top right.
+    EXPECT_TRUE(near(at(p, 20, 20), {20, 20, 26}, 4)) << describe(at(p, 20, 20));
+    int white = 0;
+    for (int x = 200; x < 440; ++x) white += brightness(at(p, float(x), 180)) > 600;
+    EXPECT_GT(white, 10);
+    EXPECT_GT(brightness(at(p, 640 - 20, 360 - 20)), 550) << describe(at(p, 620, 340));
+    // Closed, the game shows again; a banner is a black strip along the top.
+    Input::setMouse({640 - 20, 360 - 20}, 0, true);
+    w.tick(0.02);
+    Input::setMouse({640 - 20, 360 - 20}, 0, false);
+    w.tick(0.02);
+    auto banner = ads::DisplayNetwork::createBanner("b", {320, 50}, ads::BannerPosition::Top);
+    banner->onLoaded = [&] { banner->show(); };
+    banner->load();
+    for (int i = 0; i < 20; ++i) w.tick(0.02);
+    Picture b = shot(640, 360);
+    EXPECT_TRUE(near(at(b, 5, 358), {0, 0, 0})) << describe(at(b, 5, 358));
+    EXPECT_TRUE(isBlue(at(b, 5, 300)));
+    EXPECT_TRUE(isBlue(at(b, 320, 180)));
+    banner->destroy();
+    w.tick(0.02);
+    App::setHeadless(true);
 }
