@@ -13,8 +13,11 @@
 
 namespace ph::test {
 
+// Kept until the process ends: Mesa frees some of its memory only when its library is unloaded,
+// and a client that lives to the end leaves that memory reachable, so the sanitizer build's leak
+// checker has nothing of the driver's to report.
 inline Client* offscreenClient() {
-    static std::unique_ptr<Client> client = [] {
+    static Client* client = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowOptions o;
         o.width = 320;
@@ -24,9 +27,9 @@ inline Client* offscreenClient() {
         std::string why;
         auto c = Client::open(o, why);
         if (!c) ADD_FAILURE() << "no offscreen GL ES 3.0 context: " << why;
-        return c;
+        return c.release();
     }();
-    return client.get();
+    return client;
 }
 
 struct Rgb {
