@@ -38,12 +38,10 @@ Touch* fedTouch(int id) {
     return nullptr;
 }
 
-}  // namespace
-
-namespace {
 const char* const kKeyNames[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
                                  "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return"};
 static_assert(std::size(kKeyNames) == size_t(Key::Count));
+
 }  // namespace
 
 Key keyFromName(std::string_view name) {

@@ -118,7 +118,6 @@ bool Client::frame(World& world) {
     int w = 0, h = 0;
     m_window->drawableSize(w, h);
     Input::setScreenSize({float(w), float(h)});
-    sdl::endInputEvents();
 
     const uint64_t now = SDL_GetPerformanceCounter();
     const double dt = double(now - m_lastCounter) / double(SDL_GetPerformanceFrequency());

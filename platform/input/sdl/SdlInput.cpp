@@ -122,6 +122,4 @@ void feedInputEvent(const SDL_Event& e) {
     }
 }
 
-void endInputEvents() {}
-
 }  // namespace ph::sdl

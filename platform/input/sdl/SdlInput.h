@@ -12,8 +12,5 @@ namespace ph::sdl {
 
 // Feeds one event (mouse, touch, keys, window focus).
 void feedInputEvent(const SDL_Event& e);
-// Once per frame, after the events and before World::tick. Nothing is left to hand over today:
-// drags are measured by the UI's controls inside the frame.
-void endInputEvents();
 
 }  // namespace ph::sdl
