@@ -142,6 +142,14 @@ TEST_F(Doors, ALockedDoorWantsItsKeyAndStaysUnlockedOnTheNextLoad) {
     run(0.06);
     EXPECT_FALSE(helpLabel->gameObject().activeSelf());
     EXPECT_EQ(Prefs::getInt("Door3", 0), 0);
+    // Each press has its own 2 s: a second press 1 s after the first is hidden with the first.
+    doorOpenBtn->click();
+    run(1.0);
+    doorOpenBtn->click();
+    run(1.02);
+    EXPECT_FALSE(helpLabel->gameObject().activeSelf());
+    EXPECT_EQ(helps, 3);
+    run(1.0);
 
     // With the key: unlocked for good, opened, the open sound started twice.
     key.PickWithTime();
