@@ -5,20 +5,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+#include "tests/support/Program.h"
 
-int runProgram(const std::string& env, const std::string& args, std::string& output) {
-    std::string cmd = env + " " + std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
+using ph::test::runProgram;
 
 TEST(ProgressRestart, AWonLevelAndItsCashAreThereWhenTheProgramStartsAgain) {
     std::string dir = (std::filesystem::temp_directory_path() / "flow-restart-XXXXXX").string();
@@ -27,11 +16,11 @@ TEST(ProgressRestart, AWonLevelAndItsCashAreThereWhenTheProgramStartsAgain) {
     const std::string env = "PRANKHOUSE_DATA_DIR='" + dir + "'";
 
     std::string first, second;
-    EXPECT_EQ(runProgram(env, "run " + fixtures + "persist_first_run.json", first), 0) << first;
+    EXPECT_EQ(runProgram("run " + fixtures + "persist_first_run.json", first, env), 0) << first;
     EXPECT_NE(first.find("0 failed"), std::string::npos) << first;
     EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.json"));
 
-    EXPECT_EQ(runProgram(env, "run " + fixtures + "persist_second_run.json", second), 0) << second;
+    EXPECT_EQ(runProgram("run " + fixtures + "persist_second_run.json", second, env), 0) << second;
     EXPECT_NE(second.find("6 passed, 0 failed"), std::string::npos) << second;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -9,20 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "tests/support/Program.h"
 
-int runProgram(const std::string& env, const std::string& args, std::string& output) {
-    std::string cmd = env + " " + std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
+using ph::test::runProgram;
 
 TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
     std::string dir = (std::filesystem::temp_directory_path() / "door-restart-XXXXXX").string();
@@ -31,7 +20,7 @@ TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
     const std::string env = "PRANKHOUSE_DATA_DIR='" + dir + "'";
 
     std::string first, second;
-    EXPECT_EQ(runProgram(env, "run " + fixtures + "locked_door_first_run.json", first), 0) << first;
+    EXPECT_EQ(runProgram("run " + fixtures + "locked_door_first_run.json", first, env), 0) << first;
     EXPECT_NE(first.find(" 0 failed"), std::string::npos) << first;
     // The door's own key is all the run stored.
     std::ifstream in(dir + "/prefs.json");
@@ -39,7 +28,7 @@ TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
     ASSERT_TRUE(stored.is_object()) << first;
     EXPECT_EQ(stored["values"], nlohmann::json::parse(R"({"Door3": {"int": 1}})"));
 
-    EXPECT_EQ(runProgram(env, "run " + fixtures + "locked_door_second_run.json", second), 0) << second;
+    EXPECT_EQ(runProgram("run " + fixtures + "locked_door_second_run.json", second, env), 0) << second;
     EXPECT_NE(second.find("7 passed, 0 failed"), std::string::npos) << second;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -7,26 +7,15 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "tests/support/Program.h"
 
-int runProgram(const std::string& env, const std::string& args, std::string& output) {
-    std::string cmd = env + " " + std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
+using ph::test::runProgram;
 
 TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
     // No such video driver at all, and a driver that draws where nobody can see.
     for (const char* driver : {"no-such-driver", "offscreen"}) {
         std::string out;
-        int status = runProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver, "play", out);
+        int status = runProgram("play", out, std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=") + driver);
         EXPECT_EQ(status, 0) << driver << ":\n" << out;
         size_t note = out.find("playing headless");
         ASSERT_NE(note, std::string::npos) << driver << ":\n" << out;
@@ -41,11 +30,11 @@ TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
 
 TEST(Play, RefusesOptionsItDoesNotKnow) {
     std::string out;
-    EXPECT_EQ(runProgram("", "play --level 11", out), 2);
+    EXPECT_EQ(runProgram("play --level 11", out), 2);
     EXPECT_NE(out.find("--level takes a level number from 1 to 10"), std::string::npos) << out;
     out.clear();
-    EXPECT_EQ(runProgram("", "play --scene ../etc/passwd --headless", out), 2);
+    EXPECT_EQ(runProgram("play --scene ../etc/passwd --headless", out), 2);
     EXPECT_NE(out.find("scene name"), std::string::npos) << out;
     out.clear();
-    EXPECT_EQ(runProgram("", "play --size 10x10 --screenshot x.png", out), 2);
+    EXPECT_EQ(runProgram("play --size 10x10 --screenshot x.png", out), 2);
 }

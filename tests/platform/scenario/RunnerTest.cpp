@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "platform/scenario/Runner.h"
+#include "tests/support/Program.h"
 
 using namespace ph;
+using ph::test::runProgram;
 using nlohmann::json;
 
 namespace {
@@ -22,18 +24,6 @@ std::string runScenario(const json& sc, ScenarioResult* out = nullptr) {
 }
 
 const json kScene = json::parse(R"({"scene": "S", "objects": [{"id": "a", "name": "A"}]})");
-
-// Runs the program and gives its exit status and output.
-int runProgram(const std::string& args, std::string& output) {
-    std::string cmd = std::string(PRANKHOUSE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string writeTemp(const std::string& name, const std::string& text) {
     auto p = std::filesystem::temp_directory_path() / name;
