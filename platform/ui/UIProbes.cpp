@@ -1,4 +1,6 @@
-// Scenario steps that act as the player's finger on widgets: click, press, release.
+// Scenario steps that act as the player's finger on widgets: click, press, release. A press
+// holds the mouse pointer down on the widget's centre whatever lies above it; moving the mouse
+// (an input step's "mouse" position) drags it; the release lets go where the mouse is.
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/core/Probes.h"
@@ -53,29 +55,31 @@ bool clickStep(StepContext& ctx) {
 bool pointerStep(StepContext& ctx, bool down) {
     GameObject* o = targetObject(ctx);
     if (!o) return false;
-    PointerEvents* pe = o->getComponent<PointerEvents>();
-    if (!pe) {
-        ctx.error = "\"" + o->name() + "\" has no PointerEvents";
+    GameObject* target = UISystem::handlerObject(o);
+    if (target != o) {
+        ctx.error = "\"" + o->name() + "\" has no PointerEvents or other pointer handler";
         return false;
     }
+    auto& ui = ctx.world.system<UISystem>();
     ScreenRect r = UISystem::screenRectOf(*o);
-    PointerEventData e{kMousePointerId, r.center()};
+    PointerEvent e{down ? PointerEvent::Type::Down : PointerEvent::Type::Up, kMousePointerId, r.center()};
     if (down) {
         std::string why = unreachable(*o, true);
-        if (why.empty() && !pe->enabled()) why = "its PointerEvents is disabled";
         if (!why.empty()) {
             Log::info("press on ", o->name(), " does nothing: ", why);
             return true;
         }
-        // The mouse rests where it pressed, so drag fields read no movement.
+        // The mouse rests where it pressed, so drag fields read no movement until it moves.
         Input::setMousePosition(e.position);
-        pe->pointerDown(e);
+        ui.press(*o, e);
     } else {
-        if (!pe->isActiveAndEnabled()) {
+        if (!o->activeInHierarchy()) {
             Log::info("release on ", o->name(), " does nothing: it is not active");
             return true;
         }
-        pe->pointerUp(e);
+        // Where the mouse is now: a press, a move of the mouse and a release is a drag.
+        e.position = Input::mousePosition();
+        ui.handle(e);
     }
     return true;
 }

@@ -20,9 +20,10 @@ enum KindBits : uint32_t {
     kKindButton = 1u << 5,
     kKindSlider = 1u << 6,
     kKindPointer = 1u << 7,
+    kKindHandler = 1u << 8,
 };
 
-uint32_t computeKind(const TypeInfo* t) {
+uint32_t computeKind(const TypeInfo* t, const Component& sample) {
     const TypeRegistry& r = types();
     struct Pair { const TypeInfo* type; uint32_t bit; };
     const Pair known[] = {
@@ -33,6 +34,8 @@ uint32_t computeKind(const TypeInfo* t) {
     uint32_t bits = 0;
     for (auto& k : known)
         if (k.type && t->isA(*k.type)) bits |= k.bit;
+    // A registered type is one C++ class, so one instance tells for all of them.
+    if (dynamic_cast<const PointerHandler*>(&sample)) bits |= kKindHandler;
     return bits;
 }
 
@@ -45,11 +48,11 @@ uint32_t kindOf(const Component& c) {
     for (size_t n = 0; n < table.size(); ++n, i = (i + 1) & 255) {
         if (table[i].type == t) return table[i].bits;
         if (!table[i].type) {
-            table[i] = {t, computeKind(t)};
+            table[i] = {t, computeKind(t, c)};
             return table[i].bits;
         }
     }
-    return computeKind(t);
+    return computeKind(t, c);
 }
 
 struct NodeInfo {
@@ -81,7 +84,7 @@ NodeInfo inspect(const GameObject& o) {
             auto& t = static_cast<const Text&>(c);
             n.target |= t.enabled() && t.raycastTarget;
         }
-        if (k & (kKindButton | kKindSlider | kKindPointer)) n.target |= static_cast<const Behaviour&>(c).enabled();
+        if (k & (kKindButton | kKindSlider | kKindPointer | kKindHandler)) n.target |= static_cast<const Behaviour&>(c).enabled();
     }
     return n;
 }
@@ -106,6 +109,23 @@ const GameObject* hitWalk(const GameObject& o, const ScreenRect& parentRect, flo
 template <class T> T* liveComponent(GameObject& o) {
     T* c = o.getComponent<T>();
     return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+bool carriesHandler(const GameObject& o) {
+    for (auto& c : o.components())
+        if (kindOf(*c) & kKindHandler) return true;
+    return false;
+}
+
+// Calls `fn` on each enabled pointer handler of `o`, in component order.
+template <class F> void forEachHandler(GameObject& o, F fn) {
+    std::vector<Ref<Behaviour>> live;
+    for (auto& c : o.components())
+        if (kindOf(*c) & kKindHandler) live.emplace_back(static_cast<Behaviour*>(c.get()));
+    // A handler may switch others off or destroy the object: each is looked at when its turn comes.
+    for (auto& r : live)
+        if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(b)) fn(*h);
 }
 
 Vec2 currentPointerPosition(int pointerId, bool& found) {
@@ -182,7 +202,8 @@ GameObject* UISystem::raycast(Vec2 p) const {
 GameObject* UISystem::handlerObject(GameObject* o) {
     for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
         GameObject& g = t->gameObject();
-        if (g.getComponent<Button>() || g.getComponent<Slider>() || g.getComponent<PointerEvents>()) return &g;
+        if (g.getComponent<Button>() || g.getComponent<Slider>() || g.getComponent<PointerEvents>() || carriesHandler(g))
+            return &g;
         if (auto* c = g.getComponent<Canvas>(); c && c->enabled() && !t->parent()) break;
     }
     return nullptr;
@@ -226,33 +247,51 @@ ScreenRect UISystem::screenRectOf(const GameObject& o, float* scaleOut) {
 
 void UISystem::handle(const PointerEvent& e) {
     if (e.type == PointerEvent::Type::Down) {
-        std::erase_if(m_presses, [&](const Press& p) { return p.pointerId == e.pointerId; });
-        GameObject* hit = raycast(e.position);
-        GameObject* target = handlerObject(hit);
-        if (!target) return;
-        if (!groupsAllowInteraction(*target)) return;
-        Press press;
-        press.pointerId = e.pointerId;
-        press.target = Ref<GameObject>(target);
-        if (auto* b = liveComponent<Button>(*target); b && b->isInteractable()) press.button = Ref<Button>(b);
-        if (auto* s = liveComponent<Slider>(*target); s && s->isInteractable()) press.slider = Ref<Slider>(s);
-        auto* pe = liveComponent<PointerEvents>(*target);
-        if (pe) press.pointer = Ref<PointerEvents>(pe);
-        m_presses.push_back(press);
-        if (Slider* s = press.slider.get()) s->setFromScreen(e.position);
-        if (pe) pe->pointerDown({e.pointerId, e.position});
+        if (GameObject* target = handlerObject(raycast(e.position)))
+            press(*target, e);
+        else
+            cancelPress(e.pointerId);
         return;
     }
     auto it = std::find_if(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
     if (it == m_presses.end()) return;
     Press press = *it;
     m_presses.erase(it);
-    if (PointerEvents* pe = press.pointer.get(); pe && pe->isActiveAndEnabled()) pe->pointerUp({e.pointerId, e.position});
+    PointerEventData up{e.pointerId, e.position, {}};
+    if (PointerEvents* pe = press.pointer.get(); pe && pe->isActiveAndEnabled()) pe->pointerUp(up);
+    if (GameObject* o = press.target.get()) forEachHandler(*o, [&](PointerHandler& h) { h.onPointerUp(up); });
     if (Button* b = press.button.get(); b && !e.canceled) {
         // A click needs the finger to come up over the same button it went down on.
         GameObject* again = handlerObject(raycast(e.position));
         if (again == press.target.get() && b->isInteractable() && groupsAllowInteraction(b->gameObject())) b->click();
     }
+}
+
+void UISystem::cancelPress(int pointerId) {
+    // A pointer that goes down again without having come up (a finger id reused before its lift
+    // was seen) lets go of what it held first, without a tap, so nothing stays held.
+    auto it = std::find_if(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.pointerId == pointerId; });
+    if (it == m_presses.end()) return;
+    PointerEvent up{PointerEvent::Type::Up, pointerId, it->last, true};
+    handle(up);
+}
+
+void UISystem::press(GameObject& target, const PointerEvent& e) {
+    cancelPress(e.pointerId);
+    if (!groupsAllowInteraction(target)) return;
+    Press press;
+    press.pointerId = e.pointerId;
+    press.target = Ref<GameObject>(&target);
+    press.last = e.position;
+    if (auto* b = liveComponent<Button>(target); b && b->isInteractable()) press.button = Ref<Button>(b);
+    if (auto* s = liveComponent<Slider>(target); s && s->isInteractable()) press.slider = Ref<Slider>(s);
+    auto* pe = liveComponent<PointerEvents>(target);
+    if (pe) press.pointer = Ref<PointerEvents>(pe);
+    m_presses.push_back(press);
+    PointerEventData down{e.pointerId, e.position, {}};
+    if (Slider* s = press.slider.get()) s->setFromScreen(e.position);
+    if (pe) pe->pointerDown(down);
+    forEachHandler(target, [&](PointerHandler& h) { h.onPointerDown(down); });
 }
 
 bool UISystem::isPointerOnWidget(int pointerId) const {
@@ -273,13 +312,22 @@ bool UISystem::isPressed(const GameObject& target) const {
 }
 
 void UISystem::beginFrame(World&) {
-    // Sliders follow the finger that holds them.
-    for (auto& p : m_presses)
-        if (Slider* s = p.slider.get(); s && s->isInteractable()) {
-            bool found = false;
-            Vec2 pos = currentPointerPosition(p.pointerId, found);
-            if (found) s->setFromScreen(pos);
+    // Sliders and drag handlers follow the finger that holds them. Copy: a handler may press or
+    // release.
+    auto presses = m_presses;
+    for (auto& p : presses) {
+        bool found = false;
+        Vec2 pos = currentPointerPosition(p.pointerId, found);
+        if (!found) continue;
+        if (Slider* s = p.slider.get(); s && s->isInteractable()) s->setFromScreen(pos);
+        if (pos == p.last) continue;
+        for (auto& live : m_presses)
+            if (live.pointerId == p.pointerId) live.last = pos;
+        if (GameObject* o = p.target.get()) {
+            PointerEventData drag{p.pointerId, pos, pos - p.last};
+            forEachHandler(*o, [&](PointerHandler& h) { h.onDrag(drag); });
         }
+    }
     // Copy: a handler may feed input of its own.
     auto events = Input::pointerEvents();
     for (const PointerEvent& e : events) handle(e);

@@ -8,7 +8,8 @@
 // blocksRaycasts off) hides its whole subtree from the pointer. A widget that takes the pointer
 // but cannot act on it (a greyed-out button) still stops it: what lies below gets nothing.
 // The pointer then goes to the nearest object at or above the hit that carries a Button,
-// Slider or PointerEvents, if nothing above it has switched interaction off.
+// Slider, PointerEvents or a PointerHandler behaviour, if nothing above it has switched
+// interaction off.
 #pragma once
 
 #include <vector>
@@ -30,6 +31,9 @@ public:
     GameObject* raycast(Vec2 p) const;
     // Handles one pointer press or release as a player's finger would.
     void handle(const PointerEvent& e);
+    // A press of `e`'s pointer that lands on `target` whatever lies above it (a scenario's press
+    // on a named widget); its release goes through handle() like any other.
+    void press(GameObject& target, const PointerEvent& e);
     // Whether the pointer went down on a widget and has not been released yet.
     bool isPointerOnWidget(int pointerId) const;
     // A pointer went down on this widget and is over it still (a key's press always is): the
@@ -46,7 +50,8 @@ public:
     const std::vector<Ref<NavigationMarker>>& navigationMarkers() const { return m_navMarkers; }
     const std::vector<Ref<MinimapMarker>>& minimapMarkers() const { return m_mapMarkers; }
 
-    // The nearest object at or above `o` carrying a Button, Slider or PointerEvents.
+    // The nearest object at or above `o` carrying a Button, Slider, PointerEvents or a
+    // PointerHandler behaviour.
     static GameObject* handlerObject(GameObject* o);
     // Active in the hierarchy and not hidden from the pointer by a group above it.
     static bool reachable(const GameObject& o);
@@ -64,7 +69,9 @@ private:
         Ref<PointerEvents> pointer;
         Ref<Button> button;
         Ref<Slider> slider;
+        Vec2 last;  // where the pointer was seen last, for drags
     };
+    void cancelPress(int pointerId);
     template <class T> static void addLive(std::vector<Ref<T>>& list, T& item) {
         for (auto& r : list)
             if (r.get() == &item) return;

@@ -168,6 +168,21 @@ private:
 struct PointerEventData {
     int pointerId = kMousePointerId;
     Vec2 position;  // screen pixels
+    Vec2 delta;     // a drag's movement since the frame before; zero for a press or a release
+};
+
+// A behaviour that takes the pointer on its own object's widget derives from this beside
+// Behaviour (a hold button, a drag field). The UI's routing calls it, while it is enabled and
+// active, for a pointer that goes down on the object's rectangle, in each frame that pointer has
+// moved while held, and when it comes up (or is canceled: the window lost focus). The object
+// takes the pointer like a button does, so widgets under it and the bare-screen stick and look
+// get nothing. All three arrive before any update of the frame, at every time scale.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void onPointerDown(const PointerEventData&) {}
+    virtual void onDrag(const PointerEventData&) {}
+    virtual void onPointerUp(const PointerEventData&) {}
 };
 
 // Pointer down and up on this widget's rectangle: scene-wired lists and code hooks (hold

@@ -1,0 +1,44 @@
+// Trigger volumes that start scene-wired reactions: the player's entry (at once and after a
+// delay), the antagonist's car passing, and the water that fails the level.
+#pragma once
+
+#include "interaction/ReportOnce.h"
+#include "platform/core/Core.h"
+
+class PushController;
+
+// On every entry of the player: `simpleTrigger` at once and, with `timebool`, `triggerEvent`
+// `time` seconds later. Re-entering fires again; there is no once-only guard.
+class TriggerEvent : public ph::Behaviour {
+public:
+    ph::EventList triggerEvent;
+    ph::EventList simpleTrigger;
+    float time = 0;  // seconds
+    bool timebool = false;
+
+    void onTriggerEnter(ph::Collider& other) override;
+    void trigger();
+};
+
+// The antagonist's car (tagged "TeacherCar") passing: fires its list and tells the push
+// sequence that the car has gone. With an empty list nothing happens at all.
+class TeacherCarTrigger : public ph::Behaviour {
+public:
+    ph::EventList TriggerEvent;
+    ph::Ref<PushController> pushController;  // the push sequence stores itself here
+
+    void onTriggerEnter(ph::Collider& other) override;
+
+private:
+    ReportOnce m_report;
+};
+
+// Water the player must not step into: the level fails half a second after the player enters.
+class WaterConditioner : public ph::Behaviour {
+public:
+    void onTriggerEnter(ph::Collider& other) override;
+    void GameOverFun();
+
+private:
+    ReportOnce m_report;
+};
