@@ -53,7 +53,40 @@ void KeyShortcut::onDisable() {
 
 PH_REGISTER_TYPE(KeyShortcut, "KeyShortcut", Behaviour) { t.field("key", &KeyShortcut::key); }
 
+// ---- TouchStick -------------------------------------------------------------------------------
+
+void TouchStick::onPointerDown(const PointerEventData& e) {
+    if (m_holding) return;
+    m_holding = world().system<ControlsSystem>().takeStick(e.pointerId, e.position);
+    m_pointer = e.pointerId;
+}
+
+void TouchStick::onPointerUp(const PointerEventData& e) {
+    if (!m_holding || e.pointerId != m_pointer) return;
+    m_holding = false;
+    if (auto* c = world().findSystem<ControlsSystem>()) c->releaseStick(e.pointerId);
+}
+
+void TouchStick::onDisable() {
+    // Hidden under a finger: the player stops rather than steering on.
+    if (m_holding)
+        if (auto* c = world().findSystem<ControlsSystem>()) c->releaseStick(m_pointer);
+    m_holding = false;
+}
+
+PH_REGISTER_TYPE(TouchStick, "TouchStick", Behaviour) {}
+
 // ---- ControlsSystem ---------------------------------------------------------------------------
+
+bool ControlsSystem::takeStick(int pointerId, Vec2 at) {
+    if (m_stick.active) return false;
+    m_stick = {true, pointerId, at, at};
+    return true;
+}
+
+void ControlsSystem::releaseStick(int pointerId) {
+    if (m_stick.active && m_stick.pointerId == pointerId) m_stick.active = false;
+}
 
 float ControlsSystem::stickRadius() {
     Vec2 s = Input::screenSize();

@@ -1,10 +1,10 @@
 // How fingers, the mouse and the keys play where the HUD has no widget of its own for them.
 //
-//  - A finger (or the mouse, which acts as one finger) that goes down on no widget in the left
-//    half of the screen is a floating stick: its offset from where it went down, over the
-//    stick's radius, steers. One that goes down on no widget in the right half drags the view,
-//    the way the touch field does. A touch field or stick that the scene has is a widget, so it
-//    takes the pointer first and these stand aside.
+//  - A finger (or the mouse, which acts as one finger) that goes down on a `TouchStick` widget,
+//    or on no widget in the left half of the screen, is a floating stick: its offset from where
+//    it went down, over the stick's radius, steers. One that goes down on no widget in the right
+//    half drags the view, the way the HUD's look field does. A look field or stick that the
+//    scene has is a widget, so it takes the pointer first and the bare-screen ones stand aside.
 //  - The mouse moved with its right button held drags the view as well (desktop).
 //  - A widget with a `KeyShortcut` is pressed through the pointer routing, at its centre, while
 //    its key is held, so a key taps a button (on release, as a finger does) or holds a hold
@@ -30,6 +30,19 @@ public:
     void onDisable() override;
 };
 
+// The movement stick as a widget of the HUD: a pointer that goes down in its rectangle steers
+// as the floating stick (one pointer at a time; others that land on it do nothing).
+class TouchStick final : public Behaviour, public PointerHandler {
+public:
+    void onPointerDown(const PointerEventData& e) override;
+    void onPointerUp(const PointerEventData& e) override;
+    void onDisable() override;
+
+private:
+    int m_pointer = 0;
+    bool m_holding = false;
+};
+
 class ControlsSystem final : public System {
 public:
     void beginFrame(World& w) override;
@@ -45,6 +58,11 @@ public:
     StickView stickView() const;
     // Pixels of finger travel that give the stick's full deflection, on the current screen.
     static float stickRadius();
+
+    // The floating stick follows this pointer from `at` on (false when one already steers);
+    // it lets go when the pointer comes up or releaseStick is called for it.
+    bool takeStick(int pointerId, Vec2 at);
+    void releaseStick(int pointerId);
 
     void addShortcut(KeyShortcut& k);
     void removeShortcut(KeyShortcut& k);
