@@ -1,6 +1,9 @@
 // The scenario step that holds the player's controls: {"do": "input", "move": [x, y],
-// "look": [x, y], "keys": {"Space": true}, "mouse": {"position": [x, y], "down": true}}.
-// Every value holds until a later input step changes it.
+// "look": [x, y], "keys": {"Space": true}, "mouse": {"position": [x, y], "down": true},
+// "touch": {"id": 0, "position": [x, y], "down": true}}. Every value holds until a later input
+// step changes it. The mouse and the touches go through the UI's routing as a player's do, so
+// they press, drag and release the HUD's widgets; "move" and "look" are the keys' stick and a
+// held drag, which no widget sees.
 #include <string>
 
 #include "platform/input/Input.h"
@@ -73,8 +76,26 @@ bool inputStep(StepContext& ctx) {
         }
         any = true;
     }
+    if (s.contains("touch")) {
+        // "down": true puts a finger down, false lifts it, and without "down" it moves.
+        const auto& t = s["touch"];
+        const char* form = "\"touch\": expected {\"id\": 0 or more, \"position\": [x, y], \"down\": true|false}";
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || t["id"].get<int>() < 0 ||
+            !t.contains("position") || !readVec2(t["position"], v) || (t.contains("down") && !t["down"].is_boolean())) {
+            ctx.error = form;
+            return false;
+        }
+        const int id = t["id"].get<int>();
+        if (!t.contains("down"))
+            Input::touchMoved(id, v);
+        else if (t["down"].get<bool>())
+            Input::touchBegan(id, v);
+        else
+            Input::touchEnded(id, v);
+        any = true;
+    }
     if (!any) {
-        ctx.error = "an input step needs \"move\", \"look\", \"keys\" or \"mouse\"";
+        ctx.error = "an input step needs \"move\", \"look\", \"keys\", \"mouse\" or \"touch\"";
         return false;
     }
     return true;
