@@ -174,6 +174,7 @@ PH_REGISTER_TYPE(AudioSource, "AudioSource", Behaviour) {
     t.op("play", &AudioSource::play);
     t.op("stop", &AudioSource::stop);
     t.op("playOneShot", overload<const std::string&, float>(&AudioSource::playOneShot));
+    t.op("playClip", &AudioSource::playClip);
     t.probe([](AudioSource& s, std::string_view key) -> std::optional<json> {
         if (key == "playing") return json(s.isPlaying());
         return std::nullopt;

@@ -28,6 +28,9 @@ public:
     // Plays `c` once on top of whatever this source plays; several may overlap.
     void playOneShot(const AudioClipRef& c, float volumeScale = 1.0f);
     void playOneShot(const std::string& path, float volumeScale = 1.0f) { playOneShot(AudioClipRef(path), volumeScale); }
+    // A one-shot of a clip at the source's volume, for content that can pass one argument
+    // (an animation event's voice line, an event list's sound).
+    void playClip(const std::string& path) { playOneShot(AudioClipRef(path), 1.0f); }
     void stop();
     // True while the clip (or a one-shot) has not run its length of unscaled time.
     bool isPlaying() const;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 #include "platform/core/Probes.h"
@@ -270,4 +271,21 @@ TEST_F(AudioTest, ASoundListingReportsEachUnusableEntryAtItsPointer) {
     errors.clear();
     validateSoundList({{"sound", {}}}, "sounds.json", errors);
     EXPECT_FALSE(errors.empty());
+}
+
+TEST_F(AudioTest, AnAnimationEventPlaysAClipByName) {
+    // A voice line from a pose: one argument, the clip, played on the character's own source.
+    fs::create_directories(dir / "controllers");
+    write("controllers/voice.json", R"({"controller": "Voice", "parameters": [],
+        "layers": [{"name": "Base", "default": "Talk", "states": [{"name": "Talk", "length": 1, "loop": true,
+            "events": [{"time": 0.5, "call": "playClip", "component": "AudioSource", "arg": "sounds/quarter.wav"}]}]}]})");
+    World w;
+    AudioSource& s = source(w, "");
+    s.gameObject().addComponent<Animator>().setController(AssetRef<AnimatorController>("controllers/voice.json"));
+    run(w, 0.3);
+    EXPECT_FALSE(s.isPlaying());
+    run(w, 0.3);
+    EXPECT_TRUE(s.isPlaying());
+    run(w, 0.3);
+    EXPECT_FALSE(s.isPlaying());  // the quarter-second clip is over until the next pass
 }

@@ -103,19 +103,45 @@ def read_controller(repo, rel):
 # something times (Pick's exit, Punish, Die and EShock) stay as they are.
 TEACHER_MOTIONS = {
     "Locomotion": (M.idle(3.0), 6.0),
-    "Reading": (M.reading(), 4.0),
-    "AngryTalk": (M.angry_talk(0.8), 1.6),
-    "Talk": (M.talk(1.6), 3.2),
-    "Laugh": (M.laugh(0.4), 0.4),
-    "Investigate": (M.investigate(2.4), 2.4),
-    "Scream": (M.scream(0.3), 0.3),
-    "Frightened": (M.frightened(0.25), 0.25),
+    "Reading": (M.reading(), 12.0),
+    "AngryTalk": (M.angry_talk(0.8), 4.8),
+    "Talk": (M.talk(1.6), 6.4),
+    "Laugh": (M.laugh(0.4), 2.0),
+    "Investigate": (M.investigate(2.4), 7.2),
+    "Scream": (M.scream(0.3), 2.4),
+    "Frightened": (M.frightened(0.25), 2.0),
     "Pick": (M.pick(1.0), None),
     "Punish": (M.punish_grab(0.5), None),
     "Punishment0": (M.spanking(0.45), 0.45 * 8),
     "Punishment1": (M.ear_pulling(0.6), 0.6 * 6),
     "Die": (M.fall_back(0.8, vanish_at=2.95), None),
     "EShock": (M.shock(3.0, 2.0, 2.95), None),
+}
+
+
+def voice(t, clip):
+    """A sound from the character's own audio source at a moment of a pose: her voice's
+    stand-ins, her steps, the punishment."""
+    return {"time": t, "call": "playClip", "component": "AudioSource", "arg": "sounds/" + clip + ".wav"}
+
+
+# What she says and does aloud in each state: one line a pass (the looping states are long
+# enough that a line does not crowd the next), her steps in the gait.
+TEACHER_SOUNDS = {
+    "Reading": [voice(6.0, "voice_teacher_yawn")],
+    "AngryTalk": [voice(0.2, "voice_teacher_angry")],
+    "Talk": [voice(0.2, "voice_teacher_talk")],
+    "Laugh": [voice(0.05, "voice_teacher_laugh")],
+    "Investigate": [voice(0.1, "voice_teacher_hmm"), voice(4.0, "voice_teacher_who")],
+    "Scream": [voice(0.05, "voice_teacher_scream")],
+    "Frightened": [voice(0.1, "voice_teacher_ouch")],
+    "Punish": [voice(0.0, "voice_teacher_gotcha")],
+    "Punishment0": [voice(0.1, "punish_spank")],
+    "Punishment1": [voice(0.1, "punish_ears")],
+    "Die": [voice(0.7, "fall_thud"), voice(2.8, "poof")],
+    "EShock": [voice(0.0, "electric_zap"), voice(0.2, "voice_teacher_scream"), voice(2.4, "fall_thud")],
+    "Walk": [voice(0.0, "footstep_1"), voice(0.55, "footstep_2")],
+    "Run": [voice(0.0, "footstep_3"), voice(0.3, "footstep_4")],
 }
 
 
@@ -144,6 +170,9 @@ def teacher_controller(base):
     loco["transitions"] = exits + [to("Walk", cond("Forward", "greater", 0.05))]
     i = states.index(loco)
     states[i + 1:i + 1] = [walk, run]
+    for st in states:
+        if st["name"] in TEACHER_SOUNDS:
+            st["events"] = st.get("events", []) + TEACHER_SOUNDS[st["name"]]
     return c
 
 
@@ -152,13 +181,15 @@ def teacher_controller(base):
 def seller_controller(base):
     c = copy.deepcopy(base)
     c["controller"] = "NewspaperSeller"
-    motions = {"Idle": (M.idle(3.0), 6.0), "Talking": (M.talk(1.6), 3.2), "Pick": (M.pick(1.0), None)}
+    motions = {"Idle": (M.idle(3.0), 6.0), "Talking": (M.talk(1.6), 6.4), "Pick": (M.pick(1.0), None)}
     for s in c["layers"][0]["states"]:
         motion, length = motions[s["name"]]
         if length:
             s["length"] = length
         tr = M.human_state(motion)
         s["transforms"] = fitted(tr, s["length"], s.get("loop", False))
+        if s["name"] == "Talking":
+            s["events"] = [voice(0.5, "voice_seller_talk")]
     return c
 
 

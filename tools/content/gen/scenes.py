@@ -76,7 +76,7 @@ def canvas():
                     node("DialoguePanel", id="dialoguePanel", components=[
                         {"type": "Rect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "position": [0, 40],
                          "size": [1200, 140]},
-                        {"type": "Image", "color": [0.05, 0.05, 0.1, 0.7]},
+                        # No backing: the house scene only needs to see the lines typed.
                         {"type": "Animator", "controller": "controllers/panel_open.json"}],
                          children=[node("DialogueText", id="dialogueText", components=[
                              {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, -20]},
