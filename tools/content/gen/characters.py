@@ -12,7 +12,7 @@ import json
 import os
 
 from . import motions as M
-from .common import material, node, instance, prefab_doc
+from .common import material, node, prefab_doc
 from .rig import (BODIES, CAT, RAT, animal, eye_height, height, hip_height, pose_node, HUMAN_JOINTS, HOLD_R)
 
 CONTROLLERS = "controllers/characters/"

@@ -5,8 +5,9 @@ the checked-in files with what the generator would write now.
 """
 
 import json
-import math
 import os
+
+from .palette import resolve
 
 # Renderers that never move are marked "static" so the client can merge them per material.
 STATIC_RENDERERS = True
@@ -28,7 +29,6 @@ def vec(v):
 
 
 def material(name):
-    from .palette import resolve
     return "materials/" + resolve(name) + ".json"
 
 
@@ -181,18 +181,6 @@ class Output:
 
     def raw(self, path, data):
         self.files[path] = data
-
-
-def deg(rad):
-    return rad * 180.0 / math.pi
-
-
-def rotate_y(p, yaw):
-    """Rotates a local x-z offset by `yaw` degrees the way the engine's yaw does (+90 turns
-    forward (+z) to the right (+x))."""
-    a = math.radians(yaw)
-    x, y, z = p
-    return [x * math.cos(a) + z * math.sin(a), y, -x * math.sin(a) + z * math.cos(a)]
 
 
 MANIFEST = "tools/content/generated.txt"

@@ -9,8 +9,7 @@ the scene (prefabs/house/props/), because a scene can only point at objects of i
 
 from . import furniture as F
 from .common import box, box_collider, decor, node, instance, prefab_doc
-from .layout import (WALL_H, WALL_T, DOOR_H, SILL, WINDOW_TOP, HOUSE, ROOMS, WALLS, DOORS, WINDOWS, SPOTS,
-                     openings_on)
+from .layout import WALL_H, WALL_T, DOOR_H, ROOMS, WALLS, DOORS, SPOTS, openings_on
 
 HOUSE_DIR = "prefabs/house/"
 ROOM_DIR = HOUSE_DIR + "rooms/"

@@ -82,22 +82,6 @@ def openings_on(wall):
     return sorted(out)
 
 
-def door_frame(name):
-    """World placement of a door opening: (hinge position, yaw, width). The door's wing
-    extends along its local +x from the hinge, so yaw 0 is a door in an x wall and yaw -90 a
-    door in a z wall (its +x then points north)."""
-    wall, c, width = DOORS[name]
-    axis, fixed, _, _, _ = WALLS[wall]
-    if axis == "x":
-        return [c - width / 2, 0.0, fixed], 0.0, width
-    return [fixed, 0.0, c - width / 2], -90.0, width
-
-
-def room_center(name):
-    x0, z0, x1, z1 = ROOMS[name][:4]
-    return [(x0 + x1) / 2, 0.0, (z0 + z1) / 2]
-
-
 # Places of the furniture that the level design names (world x, z and yaw), so the cutscene
 # cameras, the level plan and the rooms agree.
 SPOTS = {

@@ -6,7 +6,7 @@ The player's side of each level (task spots, doors, the push, the timer) joins t
 levels are wired; docs/levels.md has the whole plan.
 """
 
-from .common import node, vec
+from .common import instance, node
 from .rig import HOLD_R
 
 # Her routine tasks by letter: R reading, N the newspaper seller, P putting a book down,
@@ -120,7 +120,6 @@ def routine(i):
 def content(i, chars_dir):
     """Her per-level content, switched on when the level starts: the visitors her tasks talk
     to and the things her tasks show. Its first child is hers to switch on."""
-    from .common import instance
     lv = LEVELS[i]
     kids = [node("Extras", active=False)]
     if "seller" in lv:
@@ -156,7 +155,3 @@ def marks():
     hers = [node("Level%dHer" % (i + 1), id=level_id(i, "Her"), position=lv["her"][0], rotation=[0, lv["her"][1], 0])
             for i, lv in enumerate(LEVELS)]
     return starts, hers
-
-
-def vecs():
-    return [vec(lv["start"][0]) for lv in LEVELS]

@@ -148,10 +148,6 @@ def person(name, p, look, extras=None):
     return node("Rig", children=[joint("Hips", [0, hx, 0], hips)])
 
 
-def human_head_path():
-    return "Rig/Hips/Spine/Neck/HeadPivot"
-
-
 # The looks and the extra parts of each person.
 def teacher_body():
     p = ADULT_F

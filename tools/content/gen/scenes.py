@@ -8,7 +8,7 @@ names the cutscenes expect) from here.
 
 from . import cutscenes as C
 from . import levels as L
-from .common import node, instance, vec
+from .common import node, instance
 from .characters import PREFABS as CHARS
 from .house import HOUSE_DIR
 from .layout import DOORS, SPOTS
@@ -35,10 +35,6 @@ TOUR = [
     ("Gym", [7.0, 0, -3.6]),
     ("HallEast", [8.0, 0, 0.0]),
 ]
-
-
-def ref(i):
-    return "#" + i
 
 
 def point(i, name, pos):
