@@ -303,6 +303,12 @@ private:
             error(file, ptr + "/prefab", "prefabs are nested too deeply");
             return nullptr;
         }
+        std::error_code ec;
+        if (!fs::is_regular_file(*abs, ec)) {
+            // Named where it is asked for, so the level designer finds the instance.
+            error(file, ptr + "/prefab", "missing prefab file: " + ref.get<std::string>());
+            return nullptr;
+        }
         std::shared_ptr<json> doc;
         if (auto it = m_prefabDocs.find(*abs); it != m_prefabDocs.end()) {
             doc = it->second;
