@@ -30,6 +30,20 @@ GameObject& character(World& w, const char* name) {
     return o;
 }
 
+// An animator whose controller has the gait parameters a motor writes.
+Animator& gaitAnimator(GameObject& o, ph::testing::TempContent& content) {
+    std::string path = content.write(
+        "controllers/walker.json",
+        {{"controller", "Walker"},
+         {"parameters", json::array({{{"name", "Forward"}, {"type", "float"}},
+                                     {{"name", "Turn"}, {"type", "float"}},
+                                     {{"name", "OnGround"}, {"type", "bool"}}})},
+         {"layers", {{{"name", "Base"}, {"states", {{{"name", "Move"}, {"loop", true}}}}}}}});
+    auto& anim = o.addComponent<Animator>();
+    anim.setController(AssetRef<AnimatorController>(path));
+    return anim;
+}
+
 void run(World& w, int frames) {
     for (int i = 0; i < frames; ++i) w.tick(1.0 / 50);
 }
@@ -69,18 +83,10 @@ TEST(ThirdPersonCharacter, MovesAsFedCutToLengthOne) {
 
 TEST(ThirdPersonCharacter, LengthSelectsTheGaitAndTheAnimatorHearsIt) {
     ph::testing::TempContent content;
-    std::string path = content.write(
-        "controllers/walker.json",
-        {{"controller", "Walker"},
-         {"parameters", json::array({{{"name", "Forward"}, {"type", "float"}},
-                                     {{"name", "Turn"}, {"type", "float"}},
-                                     {{"name", "OnGround"}, {"type", "bool"}}})},
-         {"layers", {{{"name", "Base"}, {"states", {{{"name", "Move"}, {"loop", true}}}}}}}});
     World w;
     floor(w);
     auto& o = character(w, "her");
-    auto& anim = o.addComponent<Animator>();
-    anim.setController(AssetRef<AnimatorController>(path));
+    Animator& anim = gaitAnimator(o, content);
     auto& m = o.addComponent<ThirdPersonCharacter>();
     run(w, 5);
     m.move({0, 0, 0.2f}, false, false);  // her patrol speed: a slow gait
@@ -137,16 +143,10 @@ TEST(FirstPersonController, WalksOrRunsAndNothingMovesWhileKinematic) {
 
 TEST(FirstPersonController, TheBodysAnimatorHearsTheGait) {
     ph::testing::TempContent content;
-    std::string path = content.write(
-        "controllers/kid.json",
-        {{"controller", "Kid"},
-         {"parameters", json::array({{{"name", "Forward"}, {"type", "float"}}, {{"name", "Turn"}, {"type", "float"}}})},
-         {"layers", {{{"name", "Base"}, {"states", {{{"name", "Move"}, {"loop", true}}}}}}}});
     World w;
     floor(w);
     auto& o = character(w, "boy");
-    auto& anim = o.addComponent<Animator>();
-    anim.setController(AssetRef<AnimatorController>(path));
+    Animator& anim = gaitAnimator(o, content);
     auto& fp = o.addComponent<FirstPersonController>();
     run(w, 5);
     struct Case { bool walking; Vec2 stick; float forward; float turn; };
