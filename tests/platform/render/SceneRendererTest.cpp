@@ -228,3 +228,28 @@ TEST(SceneRenderer, WithoutACameraTheLastViewOfTheSceneStays) {
     Rgb c = pixel(client->capture(other, 160, 90), 80, 45);
     EXPECT_EQ(brightness(c), 0) << describe(c);
 }
+
+TEST(SceneRenderer, TheSkyTurnsWithItsMaterialsRotation) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    addCamera(w, {0, 0, 0}, {-35, 0, 0}, {0, 0, 1, 1}).clearFlags = CameraClearFlags::Skybox;
+    auto sky = std::make_shared<Material>();
+    sky->shader = "skybox";
+    RenderSettings::setSkybox(sky);
+    auto picture = [&](float degrees) {
+        sky->setFloat("_Rotation", degrees);
+        return client->capture(w, 160, 90);
+    };
+    Picture a = picture(0), again = picture(0), turned = picture(90), back = picture(360);
+    RenderSettings::setSkybox(nullptr);
+    auto difference = [](const Picture& x, const Picture& y) {
+        long d = 0;
+        for (size_t i = 0; i < x.rgba.size(); ++i) d += std::abs(int(x.rgba[i]) - int(y.rgba[i]));
+        return d;
+    };
+    EXPECT_EQ(difference(a, again), 0);
+    // The clouds move across the picture; a whole turn brings them back.
+    EXPECT_GT(difference(a, turned), long(a.rgba.size()));
+    EXPECT_LT(difference(a, back), long(a.rgba.size()) / 50);
+}
