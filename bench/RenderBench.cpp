@@ -25,6 +25,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Client.h"
 #include "platform/render/Gl.h"
+#include "platform/render/SceneRenderer.h"
 
 using namespace ph;
 namespace fs = std::filesystem;
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
     std::printf("render bench: %.1f ms of processor time a frame over all threads\n", cpuMs);
     std::printf("render bench: busiest frame %d draw calls, %lld triangles\n", worst.drawCalls,
                 static_cast<long long>(worst.triangles));
+    const SceneRenderer::FrameInfo& info = client->scene().frameInfo();
+    std::printf("render bench: %d renderers, %d of them merged in %d buffers, %d culled in the last frame\n",
+                info.renderers, info.staticRenderers, info.staticBatches, info.culled);
     bench::reportBudget("render_frame_median", median, "ms", 16.7);
     bench::reportBudget("render_frame_p99", p99, "ms", 25);
     bench::reportBudget("render_draw_calls", worst.drawCalls, "calls", 150);

@@ -160,7 +160,7 @@ void Client::draw(World& world, const FrameTarget& target) {
     }
     if (m_debug->enabled()) {
         RenderStats stats = m_context->stats();
-        m_debug->drawPanel(world, target, stats, frameTimes(), m_painter.get());
+        m_debug->drawPanel(world, *m_scene, target, stats, frameTimes(), m_painter.get());
     }
 }
 

@@ -62,6 +62,7 @@ void DebugView::setEnabled(bool on) {
 
 namespace {
 
+constexpr int kPanelLines = 6;
 constexpr Color kTrigger{0.2f, 0.85f, 1.0f, 0.8f};
 constexpr Color kHearing{1.0f, 0.55f, 0.1f, 0.9f};
 constexpr Color kPath{1.0f, 0.3f, 0.9f, 1.0f};
@@ -207,13 +208,13 @@ void DebugView::drawQuads(const FrameTarget& target, const std::vector<Quad>& qu
     glDisable(GL_BLEND);
 }
 
-void DebugView::drawPanel(World& world, const FrameTarget& target, const RenderStats& stats, const std::vector<float>& frameMs,
-                          CanvasPainter* painter) {
+void DebugView::drawPanel(World& world, const SceneRenderer& scene, const FrameTarget& target, const RenderStats& stats,
+                          const std::vector<float>& frameMs, CanvasPainter* painter) {
     if (!m_enabled) return;
     const float scale = std::max(1.0f, float(target.height) / 720.0f);
     const float x0 = 10 * scale, y0 = 10 * scale, w = 260 * scale, graphH = 60 * scale, lineH = 16 * scale;
     std::vector<Quad> quads;
-    quads.push_back({x0, y0, w, graphH + lineH * 5 + 12 * scale, 0, 0, 0, 0.6f});
+    quads.push_back({x0, y0, w, graphH + lineH * kPanelLines + 12 * scale, 0, 0, 0, 0.6f});
     // The graph: one bar per frame, 33 ms tall; the line marks 16.7 ms.
     const float gx = x0 + 6 * scale, gy = y0 + 6 * scale, gw = w - 12 * scale;
     const float maxMs = 33.3f;
@@ -231,13 +232,16 @@ void DebugView::drawPanel(World& world, const FrameTarget& target, const RenderS
     size_t objects = 0;
     world.forEachObject([&](GameObject&) { ++objects; });
     float last = frameMs.empty() ? 0 : frameMs.back();
-    char line[5][96];
+    const SceneRenderer::FrameInfo& info = scene.frameInfo();
+    char line[kPanelLines][96];
     std::snprintf(line[0], sizeof line[0], "frame %.1f ms", last);
     std::snprintf(line[1], sizeof line[1], "draw calls %d, triangles %lld", stats.drawCalls, static_cast<long long>(stats.triangles));
-    std::snprintf(line[2], sizeof line[2], "live objects %zu", objects);
-    std::snprintf(line[3], sizeof line[3], "routines %zu", world.scheduler().waitingCount());
-    std::snprintf(line[4], sizeof line[4], "time %.2f s, scale %.3g", world.time().time, world.time().timeScale);
-    for (int i = 0; i < 5; ++i)
+    std::snprintf(line[2], sizeof line[2], "renderers %d (%d merged in %d), culled %d", info.renderers, info.staticRenderers,
+                  info.staticBatches, info.culled);
+    std::snprintf(line[3], sizeof line[3], "live objects %zu", objects);
+    std::snprintf(line[4], sizeof line[4], "routines %zu", world.scheduler().waitingCount());
+    std::snprintf(line[5], sizeof line[5], "time %.2f s, scale %.3g", world.time().time, world.time().timeScale);
+    for (int i = 0; i < kPanelLines; ++i)
         painter->drawText(target, {gx, gy + graphH + 4 * scale + float(i) * lineH}, lineH * 0.85f, Color::white(), line[i]);
 }
 

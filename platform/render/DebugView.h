@@ -29,8 +29,8 @@ public:
     // Before the 3D view draws: hands it this frame's lines.
     void addSceneLines(World& world, SceneRenderer& scene);
     // After the canvases: the corner panel. `frameMs` oldest first.
-    void drawPanel(World& world, const FrameTarget& target, const RenderStats& stats, const std::vector<float>& frameMs,
-                   CanvasPainter* painter);
+    void drawPanel(World& world, const SceneRenderer& scene, const FrameTarget& target, const RenderStats& stats,
+                   const std::vector<float>& frameMs, CanvasPainter* painter);
 
 private:
     // Filled rectangles in pixels from the target's top-left corner.

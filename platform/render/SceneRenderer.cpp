@@ -163,6 +163,7 @@ constexpr float kShadowDistance = 22.0f;
 constexpr float kStaticShadowRadius = 30.0f;
 // Metres on a side of the ground-plan cells static geometry is merged in: a few rooms each.
 constexpr float kCellSize = 10.0f;
+constexpr size_t kMaxLooks = 4096;
 constexpr int kInstanceFloats = 20;  // a model matrix and a colour
 
 void extractPlanes(const Mat4& m, Vec4 out[6]) {
@@ -424,6 +425,15 @@ void SceneRenderer::gather(World& world) {
     m_newStatic.clear();
     // Materials may have changed since the last frame: read each again once.
     m_materials.clear();
+    if (m_looks.size() > kMaxLooks) {
+        // Something keeps making new looks (a colour of light animated every frame, say):
+        // forget them all and merge the static geometry again rather than grow without end.
+        m_looks.clear();
+        m_recordOf.clear();
+        m_records.clear();
+        m_batches.clear();
+        ++m_staticVersion;
+    }
     m_settings = nullptr;
     m_info = {};
     ++m_frame;

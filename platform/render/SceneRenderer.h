@@ -3,12 +3,15 @@
 // map, hemisphere ambient and a few point lights, under distance fog and the sky.
 //
 // The renderer reads the scene as data each frame and keeps GPU copies of what does not change:
-//  - renderers marked static are merged per material into a few buffers the first time they
-//    are seen; switching one off, moving it or giving it another material or colour still
-//    shows at once (the merged buffer is patched), it only costs more;
-//  - every other renderer is drawn per shape and material, all objects that share both in
-//    one instanced draw;
-//  - objects and merged buffers outside a camera's view are skipped.
+//  - renderers marked static are merged the first time they are seen, one buffer per look
+//    (what a material does apart from its colour), layer and 10 m cell of the ground plan;
+//    switching one off, moving it or giving it another material or colour still shows at once
+//    (the merged buffer is patched), it only costs more;
+//  - every other renderer is drawn per shape and look, all objects that share both in one
+//    instanced draw, colours per instance;
+//  - objects and merged buffers outside a camera's view are skipped, near ones drawn first;
+//  - the sun's shadows of static geometry are kept in a map of their own and redrawn only when
+//    that geometry changes or the camera nears the map's edge.
 #pragma once
 
 #include <map>
