@@ -133,7 +133,11 @@ bool Client::frame(World& world) {
     m_window->swap();
 
     const uint64_t done = SDL_GetPerformanceCounter();
-    m_frameMs[m_frameCursor] = float(double(done - now) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+    const double ms = double(done - now) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    m_frameMs[m_frameCursor] = float(ms);
+    // Where the swap does not wait for the screen, a frame still takes a sixtieth of a second
+    // rather than burning the processor on pictures nobody sees.
+    if (!m_window->vsync() && ms < 16.0) SDL_Delay(Uint32(16.0 - ms));
     m_frameCursor = (m_frameCursor + 1) % m_frameMs.size();
     m_frameCount = std::min(m_frameCount + 1, m_frameMs.size());
     return true;

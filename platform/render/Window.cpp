@@ -79,6 +79,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& why) {
     win->m_description = std::string(version) + ", " + (renderer ? renderer : "unknown renderer");
     if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::info("window: no vsync (", SDL_GetError(), ")");
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    win->m_vsync = o.vsync && SDL_GL_GetSwapInterval() != 0;
     return win;
 }
 

@@ -46,12 +46,15 @@ public:
     const std::string& description() const { return m_description; }
     // The video driver SDL uses ("x11", "wayland", "offscreen").
     std::string driver() const;
+    // Whether the swap waits for the screen (the driver may refuse).
+    bool vsync() const { return m_vsync; }
 
 private:
     Window() = default;
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     std::string m_description;
+    bool m_vsync = false;
 };
 
 }  // namespace ph
