@@ -263,17 +263,13 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     if (meshProgram(0)) m_shadowProgram = gl::Program::build("shadow", shaders::kMeshVertex, shaders::kShadowFragment, error);
     else error = m_meshError;
     if (m_shadowProgram) m_skyProgram = gl::Program::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (m_skyProgram)
-        m_panoramaProgram = gl::Program::build("sky (panorama)", shaders::kSkyVertex, std::string("#define PANORAMA 1\n") + shaders::kSkyFragment, error);
-    if (m_panoramaProgram) m_sunProgram = gl::Program::build("sun", shaders::kSunVertex, shaders::kSunFragment, error);
-    if (m_sunProgram) m_lineProgram = gl::Program::build("line", shaders::kLineVertex, shaders::kLineFragment, error);
-    if (!m_lineProgram) {
+    if (m_skyProgram) m_sunProgram = gl::Program::build("sun", shaders::kSunVertex, shaders::kSunFragment, error);
+    if (!m_sunProgram) {
         m_error = error;
         Log::error("renderer: ", error);
         return;
     }
     m_skyProgram.sampler("uTexture", 0);
-    m_panoramaProgram.sampler("uTexture", 0);
     buildSkyGeometry();
     m_clouds = cloudTexture();
     m_instanceBuffer = gl::makeBuffer();
@@ -1122,7 +1118,17 @@ void SceneRenderer::buildSkyGeometry() {
 void SceneRenderer::drawSky(const CameraPass& pass) {
     const Material* sky = RenderSettings::skybox();
     std::string panorama = sky ? sky->getTexture("_MainTex") : std::string();
-    const gl::Program& p = panorama.empty() ? m_skyProgram : m_panoramaProgram;
+    // A panorama sky and the debug lines are rare: their programs build when first wanted,
+    // so the first frame comes sooner.
+    if (!panorama.empty() && !m_panoramaProgram && !m_panoramaTried) {
+        m_panoramaTried = true;
+        std::string error;
+        m_panoramaProgram = gl::Program::build("sky (panorama)", shaders::kSkyVertex,
+                                               std::string("#define PANORAMA 1\n") + shaders::kSkyFragment, error);
+        if (!m_panoramaProgram) Log::error("renderer: ", error);
+        m_panoramaProgram.sampler("uTexture", 0);
+    }
+    const gl::Program& p = panorama.empty() || !m_panoramaProgram ? m_skyProgram : m_panoramaProgram;
     p.use();
     // Directions only: the sky is as far away wherever the camera stands.
     const Mat4 viewProj = pass.projection * Mat4::view(Vec3{}, pass.rotation);
@@ -1167,6 +1173,16 @@ void SceneRenderer::drawDebugLines(const CameraPass& pass) {
         for (Vec3 p : {l.a, l.b}) data.insert(data.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    if (!m_lineProgram) {
+        if (m_lineTried) return;
+        m_lineTried = true;
+        std::string error;
+        m_lineProgram = gl::Program::build("line", shaders::kLineVertex, shaders::kLineFragment, error);
+        if (!m_lineProgram) {
+            Log::error("renderer: ", error);
+            return;
+        }
+    }
     m_lineProgram.use();
     setMatrix(m_lineProgram.uniform("uViewProj"), pass.viewProj);
     glBindVertexArray(m_lineVao.id());

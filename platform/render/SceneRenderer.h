@@ -119,6 +119,7 @@ private:
     uint32_t m_passUniforms = 0;  // variants whose frame uniforms this camera has set
     bool m_passLights = false;
     gl::Program m_shadowProgram, m_skyProgram, m_panoramaProgram, m_sunProgram, m_lineProgram;
+    bool m_panoramaTried = false, m_lineTried = false;
     gl::VertexArray m_skyVao, m_sunVao;
     gl::Buffer m_skyVertices, m_skyIndices, m_sunVertices;
     GLsizei m_skyIndexCount = 0;

@@ -253,3 +253,31 @@ TEST(SceneRenderer, TheSkyTurnsWithItsMaterialsRotation) {
     EXPECT_GT(difference(a, turned), long(a.rgba.size()));
     EXPECT_LT(difference(a, back), long(a.rgba.size()) / 50);
 }
+
+TEST(SceneRenderer, APanoramaSkyShowsItsTopAboveAndItsBottomBelow) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    ph::testing::TempContent content;
+    std::filesystem::create_directories(content.dir() + "/textures");
+    const int w = 16, h = 8;
+    std::vector<uint8_t> px(size_t(w * h * 4), 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[size_t((y * w + x) * 4)];
+            p[0] = y < h / 2 ? 255 : 0;  // the top half of the picture red, the bottom half green
+            p[1] = y < h / 2 ? 0 : 255;
+            p[2] = 0;
+        }
+    ASSERT_TRUE(stbi_write_png((content.dir() + "/textures/pano.png").c_str(), w, h, 4, px.data(), w * 4));
+    auto sky = std::make_shared<Material>();
+    sky->setTexture("_MainTex", "textures/pano.png");
+    RenderSettings::setSkybox(sky);
+    for (float pitch : {-60.0f, 60.0f}) {  // up, then down
+        World world;
+        addCamera(world, {0, 0, 0}, {pitch, 0, 0}, {0, 0, 1, 1}).clearFlags = CameraClearFlags::Skybox;
+        Rgb c = pixel(client->capture(world, 64, 64), 32, 32);
+        if (pitch < 0) EXPECT_TRUE(c.r > 200 && c.g < 60) << "up: " << describe(c);
+        else EXPECT_TRUE(c.g > 200 && c.r < 60) << "down: " << describe(c);
+    }
+    RenderSettings::setSkybox(nullptr);
+}
