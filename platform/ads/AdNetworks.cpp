@@ -9,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Core.h"
+#include "platform/core/Json.h"
 #include "platform/ui/Widgets.h"
 
 namespace ph::ads {
@@ -77,12 +78,14 @@ const json& fileConfig() {
     const std::string path = contentRoot() + "/settings/ads.json";
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     json cfg = json::object();
-    if (std::ifstream in(path); in) {
-        json j = json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("adNetworks") || !j["adNetworks"].is_object())
+    // Without a settings file every network stays not ready, silently.
+    if (std::ifstream(path)) {
+        std::string error;
+        std::optional<json> j = loadJsonFile(path, error);
+        if (!j || !j->is_object() || !j->contains("adNetworks") || !(*j)["adNetworks"].is_object())
             Log::error(path, ":/: expected {\"adNetworks\": {...}}; every ad network stays not ready");
         else
-            cfg = j["adNetworks"];
+            cfg = (*j)["adNetworks"];
     }
     return cache.emplace(path, std::move(cfg)).first->second;
 }

@@ -5,27 +5,13 @@
 #include <fstream>
 #include <set>
 
-#include "platform/anim/AssetReader.h"
+#include "platform/content/AssetReader.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 
 namespace ph {
 
 using json = nlohmann::json;
-
-std::optional<json> loadAssetJson(const std::string& absPath, std::string& error) {
-    std::ifstream in(absPath, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + absPath;
-        return std::nullopt;
-    }
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return std::nullopt;
-    }
-}
 
 int AnimatorLayer::findState(std::string_view n) const {
     for (size_t i = 0; i < states.size(); ++i)
@@ -439,27 +425,12 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const json& doc, const std::
     return r.ok ? clip : nullptr;
 }
 
-namespace {
-template <class T> std::shared_ptr<T> loadParsed(const std::string& absPath, std::string& error) {
-    auto doc = loadAssetJson(absPath, error);
-    if (!doc) return nullptr;
-    std::vector<std::string> errors;
-    auto asset = T::parse(*doc, absPath, errors);
-    if (!asset) {
-        error.clear();
-        for (auto& e : errors) error += (error.empty() ? "" : "; ") + e;
-        if (error.empty()) error = "invalid " + absPath;
-    }
-    return asset;
-}
-}  // namespace
-
 std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::load(const std::string& absPath, std::string& error) {
-    return loadParsed<AnimatorController>(absPath, error);
+    return loadAssetJson<AnimatorController>(absPath, error, AnimatorController::parse);
 }
 
 std::shared_ptr<AnimationClip> AssetTraits<AnimationClip>::load(const std::string& absPath, std::string& error) {
-    return loadParsed<AnimationClip>(absPath, error);
+    return loadAssetJson<AnimationClip>(absPath, error, AnimationClip::parse);
 }
 
 PH_ASSET_KIND("controller", [](const json& doc, const std::string& file, std::vector<std::string>& errors) {

@@ -159,7 +159,4 @@ template <> struct AssetTraits<AnimationClip> {
     static std::shared_ptr<AnimationClip> load(const std::string& absPath, std::string& error);
 };
 
-// Reads a JSON file for an asset loader; null with `error` set when it is unreadable.
-std::optional<nlohmann::json> loadAssetJson(const std::string& absPath, std::string& error);
-
 }  // namespace ph

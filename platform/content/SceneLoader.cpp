@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/content/Assets.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
@@ -460,26 +461,9 @@ std::string displayPath(const std::string& path) {
 
 std::shared_ptr<json> SceneLoader::parseText(const std::string& text, const std::string& file,
                                              std::vector<std::string>& errors) {
-    try {
-        return std::make_shared<json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        size_t byte = e.byte == 0 ? 0 : e.byte - 1;
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        errors.push_back(file + ":/: malformed JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(col) + ": " + what);
-    } catch (const std::exception& e) {
-        errors.push_back(file + ":/: malformed JSON: " + e.what());
-    }
+    std::string error;
+    if (auto doc = parseJson(text, error)) return std::make_shared<json>(std::move(*doc));
+    errors.push_back(file + ":/: " + error);
     return nullptr;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace ph {
@@ -34,11 +34,10 @@ void ProjectSettings::reset() {
 }
 
 std::vector<std::string> ProjectSettings::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {path + ":/: cannot read the settings file"};
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return {path + ":/: malformed JSON"};
-    auto errors = loadJson(j, path);
+    std::string error;
+    std::optional<nlohmann::json> j = loadJsonFile(path, error);
+    if (!j) return {path + ":/: " + error};
+    auto errors = loadJson(*j, path);
     if (errors.empty()) m_path = path;
     return errors;
 }

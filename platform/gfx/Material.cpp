@@ -1,7 +1,6 @@
 #include "platform/gfx/Material.h"
 
-#include <fstream>
-
+#include "platform/content/AssetReader.h"
 #include "platform/core/Core.h"
 
 namespace ph {
@@ -83,22 +82,7 @@ std::shared_ptr<Material> Material::parse(const nlohmann::json& doc, const std::
 }
 
 std::shared_ptr<Material> AssetTraits<Material>::load(const std::string& absPath, std::string& error) {
-    std::ifstream in(absPath, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + absPath;
-        return nullptr;
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return nullptr;
-    }
-    std::vector<std::string> errors;
-    auto m = Material::parse(doc, absPath, errors);
-    for (auto& e : errors) error += (error.empty() ? "" : "; ") + e;
-    return m;
+    return loadAssetJson<Material>(absPath, error, Material::parse);
 }
 
 PH_ASSET_KIND("material", [](const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors) {

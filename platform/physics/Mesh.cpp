@@ -1,6 +1,6 @@
 #include "platform/physics/Mesh.h"
 
-#include <fstream>
+#include "platform/content/AssetReader.h"
 
 namespace ph {
 
@@ -48,20 +48,7 @@ std::shared_ptr<Mesh> Mesh::fromJson(const json& doc, const std::string& file, s
 }
 
 std::shared_ptr<Mesh> AssetTraits<Mesh>::load(const std::string& absPath, std::string& error) {
-    std::ifstream in(absPath, std::ios::binary);
-    if (!in) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "malformed JSON";
-        return nullptr;
-    }
-    std::vector<std::string> errors;
-    auto mesh = Mesh::fromJson(doc, absPath, errors);
-    if (!mesh) error = errors.empty() ? "not a mesh" : errors.front();
-    return mesh;
+    return loadAssetJson<Mesh>(absPath, error, Mesh::fromJson);
 }
 
 PH_ASSET_KIND("mesh", [](const json& doc, const std::string& file, std::vector<std::string>& errors) {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Json.h"
+
 namespace ph {
 
 using nlohmann::json;
@@ -169,17 +171,9 @@ bool PrefsFile::parse(std::string_view bytes, PrefValues& out, std::string& erro
         error = "the file is empty";
         return false;
     }
-    json doc;
-    try {
-        doc = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's own message quotes the bytes it read, which may be a stored value.
-        error = "malformed JSON at byte " + std::to_string(e.byte);
-        return false;
-    } catch (const json::exception& e) {
-        error = "malformed JSON (a number out of range)";
-        return false;
-    }
+    std::optional<json> parsed = parseJson(bytes, error);
+    if (!parsed) return false;
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         error = "expected an object with \"version\" and \"values\" at the top";
         return false;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/anim/AssetReader.h"
+#include "platform/content/AssetReader.h"
 
 namespace ph {
 
@@ -239,15 +239,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::parse(const json& doc, const std::
 }
 
 std::shared_ptr<TimelineAsset> AssetTraits<TimelineAsset>::load(const std::string& absPath, std::string& error) {
-    auto doc = loadAssetJson(absPath, error);
-    if (!doc) return nullptr;
-    std::vector<std::string> errors;
-    auto asset = TimelineAsset::parse(*doc, absPath, errors);
-    if (!asset) {
-        error.clear();
-        for (auto& e : errors) error += (error.empty() ? "" : "; ") + e;
-    }
-    return asset;
+    return loadAssetJson<TimelineAsset>(absPath, error, TimelineAsset::parse);
 }
 
 PH_ASSET_KIND("timeline", [](const json& doc, const std::string& file, std::vector<std::string>& errors) {

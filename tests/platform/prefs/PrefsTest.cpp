@@ -186,7 +186,7 @@ TEST_F(PrefsFileTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         const char* fault;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "Cash=1500 hunter2", "malformed JSON at byte"},
+        {"not JSON", "Cash=1500 hunter2", "malformed JSON at line 1, column 1"},
         {"empty", "", "empty"},
         {"cut short", R"({"version":1,"values":{"Pw":{"string":"hunter2)", "malformed JSON"},
         {"bad UTF-8", "{\"version\":1,\"values\":{\"Pw\":{\"string\":\"\xff\xfehunter2\"}}}", "malformed JSON"},

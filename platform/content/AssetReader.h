@@ -1,12 +1,17 @@
-// Walks a content document with a JSON pointer and collects "file:/pointer: message" errors;
-// the controller, clip and timeline readers share it.
+// How asset files are read: loadAssetJson parses the file (through the one JSON parser) and
+// hands the document to the asset's reader; AssetReader walks a document with a JSON pointer
+// and collects "file:/pointer: message" errors. Controllers, clips, timelines, materials and
+// meshes share both.
 #pragma once
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Curve.h"
+#include "platform/core/Json.h"
 #include "platform/core/Registry.h"
 
 namespace ph {
@@ -97,5 +102,21 @@ struct AssetReader {
         return c;
     }
 };
+
+// Reads an asset file and builds the asset with `parse(doc, absPath, errors)`; null with
+// `error` set (every error, joined by "; ") when the file is unreadable or the asset is bad.
+template <class T, class Parse>
+std::shared_ptr<T> loadAssetJson(const std::string& absPath, std::string& error, Parse&& parse) {
+    std::optional<json> doc = loadJsonFile(absPath, error);
+    if (!doc) return nullptr;
+    std::vector<std::string> errors;
+    std::shared_ptr<T> asset = parse(*doc, absPath, errors);
+    if (!asset) {
+        error.clear();
+        for (auto& e : errors) error += (error.empty() ? "" : "; ") + e;
+        if (error.empty()) error = "invalid " + absPath;
+    }
+    return asset;
+}
 
 }  // namespace ph
