@@ -10,6 +10,7 @@
 #include "platform/content/Assets.h"
 #include "platform/core/Core.h"
 #include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/Widgets.h"
 
 namespace ph::ads {

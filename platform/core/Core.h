@@ -1,4 +1,5 @@
-// Everything a behaviour usually needs from the core runtime.
+// What a behaviour usually needs from the core runtime: objects and components, transforms,
+// the world and its time, routines, event lists, the type registry, the log, maths and dice.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -9,7 +10,5 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Routine.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"

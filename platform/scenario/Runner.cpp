@@ -11,6 +11,7 @@
 #include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
 #include "platform/core/Probes.h"
+#include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/scenario/Targets.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 #include "platform/scenario/Runner.h"
 #include "tools/prankhouse/Play.h"
 

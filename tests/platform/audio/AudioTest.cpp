@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 #include "platform/core/Probes.h"
+#include "platform/core/Settings.h"
 #include "platform/timeline/PlayableDirector.h"
 
 using namespace ph;

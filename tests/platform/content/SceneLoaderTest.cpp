@@ -7,6 +7,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SceneManager.h"
+#include "platform/core/Settings.h"
 #include "tests/support/Recorder.h"
 
 using namespace ph;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 #include "platform/physics/Physics.h"
 
 using namespace ph;
