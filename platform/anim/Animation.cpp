@@ -87,35 +87,13 @@ void Animation::advance(float dt) {
     if (self && !m.loop && m_time >= m.length) m_playing = false;
 }
 
-void AnimationSystem::add(Animation& a) {
-    if (a.m_systemIndex >= 0) return;
-    a.m_systemIndex = int(m_list.size());
-    m_list.push_back(&a);
-}
+void AnimationSystem::add(Animation& a) { m_list.add(a); }
 
-void AnimationSystem::remove(Animation& a) {
-    if (a.m_systemIndex < 0) return;
-    m_list[a.m_systemIndex] = nullptr;
-    a.m_systemIndex = -1;
-    ++m_holes;
-}
+void AnimationSystem::remove(Animation& a) { m_list.remove(a); }
 
 void AnimationSystem::frameUpdate(World&, float dt) {
-    if (dt > 0) {
-        const size_t n = m_list.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Animation* a = m_list[i]) a->advance(dt);
-    }
-    if (m_holes) {
-        size_t w = 0;
-        for (Animation* a : m_list)
-            if (a) {
-                a->m_systemIndex = int(w);
-                m_list[w++] = a;
-            }
-        m_list.resize(w);
-        m_holes = 0;
-    }
+    if (dt > 0) m_list.forEach([dt](Animation& a) { a.advance(dt); });
+    m_list.tidy();
 }
 
 }  // namespace ph

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/World.h"
 
 namespace ph {
@@ -50,8 +51,7 @@ public:
     void remove(Animation& a);
 
 private:
-    std::vector<Animation*> m_list;
-    size_t m_holes = 0;
+    LiveList<Animation, IndexMember<&Animation::m_systemIndex>> m_list;
 };
 
 }  // namespace ph

@@ -407,38 +407,14 @@ void Animator::advance(float dt) {
 
 // ---- System -----------------------------------------------------------------------------------
 
-void AnimatorSystem::add(Animator& a) {
-    if (a.m_systemIndex >= 0) return;
-    a.m_systemIndex = int(m_animators.size());
-    m_animators.push_back(&a);
-}
+void AnimatorSystem::add(Animator& a) { m_animators.add(a); }
 
-void AnimatorSystem::remove(Animator& a) {
-    if (a.m_systemIndex < 0) return;
-    m_animators[a.m_systemIndex] = nullptr;
-    a.m_systemIndex = -1;
-    ++m_holes;
-}
+void AnimatorSystem::remove(Animator& a) { m_animators.remove(a); }
 
 void AnimatorSystem::frameUpdate(World&, float dt) {
     // At time scale 0 every animator holds its pose: pauses and panels freeze the house.
-    if (dt > 0) {
-        ++m_depth;
-        const size_t n = m_animators.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Animator* a = m_animators[i]) a->advance(dt);
-        --m_depth;
-    }
-    if (m_depth == 0 && m_holes) {
-        size_t w = 0;
-        for (Animator* a : m_animators)
-            if (a) {
-                a->m_systemIndex = int(w);
-                m_animators[w++] = a;
-            }
-        m_animators.resize(w);
-        m_holes = 0;
-    }
+    if (dt > 0) m_animators.forEach([dt](Animator& a) { a.advance(dt); });
+    m_animators.tidy();
 }
 
 }  // namespace ph

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/World.h"
 
 namespace ph {
@@ -121,12 +122,10 @@ public:
     void frameUpdate(World&, float dt) override;
     void add(Animator& a);
     void remove(Animator& a);
-    size_t count() const { return m_animators.size() - m_holes; }
+    size_t count() const { return m_animators.size(); }
 
 private:
-    std::vector<Animator*> m_animators;
-    size_t m_holes = 0;
-    int m_depth = 0;
+    LiveList<Animator, IndexMember<&Animator::m_systemIndex>> m_animators;
 };
 
 }  // namespace ph

@@ -115,7 +115,7 @@ private:
     bool m_live = false;          // between onEnable and onDisable
     bool m_startQueued = false;
     uint32_t m_hooks = 0;
-    int32_t m_listIndex[3] = {-1, -1, -1};
+    int m_listIndex[3] = {-1, -1, -1};
     std::vector<uint32_t> m_routines;  // scheduler slots of running routines
 };
 

@@ -61,18 +61,13 @@ void World::addSystem(std::type_index t, std::unique_ptr<System> s) {
 // ---- Frame loop -------------------------------------------------------------------------------
 
 template <int List> void World::dispatch() {
-    auto& v = m_lists[List];
-    const size_t n = v.size();  // behaviours enabled during the pass wait for the next one
-    ++m_dispatchDepth;
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = v[i];
-        if (!b || !b->m_started) continue;
-        if constexpr (List == kFixed) b->fixedUpdate();
-        else if constexpr (List == kUpdate) b->update();
-        else b->lateUpdate();
-    }
-    --m_dispatchDepth;
-    if (m_dispatchDepth == 0) compactLists();
+    // Behaviours enabled during the pass wait for the next one.
+    m_lists[List].forEach([](Behaviour& b) {
+        if (!b.m_started) return;
+        if constexpr (List == kFixed) b.fixedUpdate();
+        else if constexpr (List == kUpdate) b.update();
+        else b.lateUpdate();
+    });
 }
 
 void World::tick(double realDt) {
@@ -122,41 +117,12 @@ void World::renderSystems() {
 
 // ---- Behaviour lists --------------------------------------------------------------------------
 
-void World::listAdd(Behaviour& b, int list) {
-    if (b.m_listIndex[list] >= 0) return;
-    b.m_listIndex[list] = int32_t(m_lists[list].size());
-    m_lists[list].push_back(&b);
-}
-
-void World::listRemove(Behaviour& b, int list) {
-    int32_t i = b.m_listIndex[list];
-    if (i < 0) return;
-    m_lists[list][size_t(i)] = nullptr;
-    b.m_listIndex[list] = -1;
-    m_listHoles[list] = true;
-}
-
-void World::compactLists() {
-    for (int l = 0; l < 3; ++l) {
-        if (!m_listHoles[l]) continue;
-        auto& v = m_lists[l];
-        size_t w = 0;
-        for (size_t r = 0; r < v.size(); ++r)
-            if (v[r]) {
-                v[r]->m_listIndex[l] = int32_t(w);
-                v[w++] = v[r];
-            }
-        v.resize(w);
-        m_listHoles[l] = false;
-    }
-}
-
 void World::enableBehaviour(Behaviour& b) {
     if (b.m_live) return;
     b.m_live = true;
-    if (b.m_hooks & kHookFixedUpdate) listAdd(b, kFixed);
-    if (b.m_hooks & kHookUpdate) listAdd(b, kUpdate);
-    if (b.m_hooks & kHookLateUpdate) listAdd(b, kLate);
+    if (b.m_hooks & kHookFixedUpdate) m_lists[kFixed].add(b);
+    if (b.m_hooks & kHookUpdate) m_lists[kUpdate].add(b);
+    if (b.m_hooks & kHookLateUpdate) m_lists[kLate].add(b);
     if (!b.m_started && !b.m_startQueued) {
         b.m_startQueued = true;
         m_pendingStarts.emplace_back(&b);
@@ -167,7 +133,7 @@ void World::enableBehaviour(Behaviour& b) {
 void World::disableBehaviour(Behaviour& b) {
     if (!b.m_live) return;
     b.m_live = false;
-    for (int l = 0; l < 3; ++l) listRemove(b, l);
+    for (auto& list : m_lists) list.remove(b);
     b.onDisable();
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Registry.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
@@ -158,9 +159,6 @@ private:
     void deactivateSubtree(GameObject& o);
     void enableBehaviour(Behaviour& b);
     void disableBehaviour(Behaviour& b);
-    void listAdd(Behaviour& b, int list);
-    void listRemove(Behaviour& b, int list);
-    void compactLists();
     void destroyNow(Object* o);
     void destroyObjectNow(GameObject& o);
     void destroyComponentNow(Component& c);
@@ -174,9 +172,13 @@ private:
     std::unique_ptr<Scene> m_persistent;
     RoutineScheduler m_scheduler;
     std::vector<Ref<Behaviour>> m_pendingStarts;
-    std::vector<Behaviour*> m_lists[3];
-    bool m_listHoles[3] = {false, false, false};
-    int m_dispatchDepth = 0;
+    // A behaviour's place in each of the three update lists.
+    struct ListSlot {
+        int list;
+        int& operator()(Behaviour& b) const { return b.m_listIndex[list]; }
+    };
+    using BehaviourList = LiveList<Behaviour, ListSlot>;
+    BehaviourList m_lists[3] = {BehaviourList(ListSlot{0}), BehaviourList(ListSlot{1}), BehaviourList(ListSlot{2})};
     std::vector<Handle> m_pendingDestroy;
     std::map<std::type_index, std::unique_ptr<System>> m_systems;
     std::vector<System*> m_systemOrder;

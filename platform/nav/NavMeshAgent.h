@@ -44,7 +44,7 @@ private:
     float m_remaining = 0;
     int m_index = -1;
     friend class NavMeshAgentSystem;
-    template <class> friend class LiveList;
+    friend struct NavListSlot;
 };
 
 }  // namespace ph

@@ -19,17 +19,6 @@ PH_REGISTER_TYPE(NavMeshSurface, "NavMeshSurface", NavMeshModifier) {}
 PH_AUTO_SYSTEM(NavigationSystem);
 PH_AUTO_SYSTEM(NavMeshAgentSystem);
 
-template <class T> void LiveList<T>::compact() {
-    size_t w = 0;
-    for (T* t : m_items)
-        if (t) {
-            t->m_index = int(w);
-            m_items[w++] = t;
-        }
-    m_items.resize(w);
-    m_holes = 0;
-}
-
 namespace {
 
 struct CacheEntry {
@@ -127,10 +116,10 @@ void NavigationSystem::frameUpdate(World&, float dt) {
     m_agents.forEach([&](PathAgent& a) { a.step(mesh, dt); });
 }
 
-void NavigationSystem::add(PathAgent& a) { m_agents.add(&a, a.m_index); }
-void NavigationSystem::remove(PathAgent& a) { m_agents.remove(a.m_index); }
-void NavigationSystem::add(DestinationSetter& d) { m_setters.add(&d, d.m_index); }
-void NavigationSystem::remove(DestinationSetter& d) { m_setters.remove(d.m_index); }
+void NavigationSystem::add(PathAgent& a) { m_agents.add(a); }
+void NavigationSystem::remove(PathAgent& a) { m_agents.remove(a); }
+void NavigationSystem::add(DestinationSetter& d) { m_setters.add(d); }
+void NavigationSystem::remove(DestinationSetter& d) { m_setters.remove(d); }
 
 void NavMeshAgentSystem::frameUpdate(World& w, float dt) {
     if (dt <= 0) return;  // nothing moves at time scale 0
@@ -139,11 +128,7 @@ void NavMeshAgentSystem::frameUpdate(World& w, float dt) {
     m_agents.forEach([&](NavMeshAgent& a) { a.step(mesh, dt); });
 }
 
-void NavMeshAgentSystem::add(NavMeshAgent& a) { m_agents.add(&a, a.m_index); }
-void NavMeshAgentSystem::remove(NavMeshAgent& a) { m_agents.remove(a.m_index); }
-
-template class LiveList<PathAgent>;
-template class LiveList<DestinationSetter>;
-template class LiveList<NavMeshAgent>;
+void NavMeshAgentSystem::add(NavMeshAgent& a) { m_agents.add(a); }
+void NavMeshAgentSystem::remove(NavMeshAgent& a) { m_agents.remove(a); }
 
 }  // namespace ph

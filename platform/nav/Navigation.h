@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LiveList.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
@@ -17,6 +18,11 @@ namespace ph {
 class PathAgent;
 class DestinationSetter;
 class NavMeshAgent;
+
+// Path agents, destination setters and nav-mesh agents keep their place in their system's list.
+struct NavListSlot {
+    template <class T> int& operator()(T& t) const { return t.m_index; }
+};
 
 // Marks the colliders of its object and of its children (down to the next marker) as
 // navigation geometry: Walkable (floors), Obstacle (walls, furniture) or Ignore. Colliders
@@ -30,37 +36,6 @@ public:
 class NavMeshSurface : public NavMeshModifier {
 public:
     NavMeshSurface() { area = NavArea::Walkable; }
-};
-
-// Unordered list of live members that tolerates removal while it is being walked.
-template <class T> class LiveList {
-public:
-    void add(T* t, int& index) {
-        if (index >= 0) return;
-        index = int(m_items.size());
-        m_items.push_back(t);
-    }
-    void remove(int& index) {
-        if (index < 0) return;
-        m_items[size_t(index)] = nullptr;
-        index = -1;
-        ++m_holes;
-    }
-    template <class F> void forEach(F&& f) {
-        ++m_depth;
-        const size_t n = m_items.size();
-        for (size_t i = 0; i < n; ++i)
-            if (T* t = m_items[i]) f(*t);
-        --m_depth;
-        if (m_depth == 0 && m_holes) compact();
-    }
-    size_t size() const { return m_items.size() - m_holes; }
-
-private:
-    void compact();
-    std::vector<T*> m_items;
-    size_t m_holes = 0;
-    int m_depth = 0;
 };
 
 class NavigationSystem final : public System {
@@ -95,8 +70,8 @@ public:
 private:
     std::shared_ptr<const NavMesh> m_mesh;
     bool m_fromCache = false;
-    LiveList<PathAgent> m_agents;
-    LiveList<DestinationSetter> m_setters;
+    LiveList<PathAgent, NavListSlot> m_agents;
+    LiveList<DestinationSetter, NavListSlot> m_setters;
 };
 
 // Steps the nav-mesh agents after the path agents.
@@ -108,7 +83,7 @@ public:
     void remove(NavMeshAgent& a);
 
 private:
-    LiveList<NavMeshAgent> m_agents;
+    LiveList<NavMeshAgent, NavListSlot> m_agents;
 };
 
 }  // namespace ph

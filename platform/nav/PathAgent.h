@@ -53,7 +53,7 @@ private:
     float m_remaining = 0;
     int m_index = -1;
     friend class NavigationSystem;
-    template <class> friend class LiveList;
+    friend struct NavListSlot;
 };
 
 class DestinationSetter : public Behaviour {
@@ -67,7 +67,7 @@ public:
 private:
     int m_index = -1;
     friend class NavigationSystem;
-    template <class> friend class LiveList;
+    friend struct NavListSlot;
 };
 
 }  // namespace ph

@@ -293,38 +293,14 @@ void PlayableDirector::advance(double dt) {
 
 // ---- System -----------------------------------------------------------------------------------
 
-void TimelineSystem::add(PlayableDirector& d) {
-    if (d.m_systemIndex >= 0) return;
-    d.m_systemIndex = int(m_list.size());
-    m_list.push_back(&d);
-}
+void TimelineSystem::add(PlayableDirector& d) { m_list.add(d); }
 
-void TimelineSystem::remove(PlayableDirector& d) {
-    if (d.m_systemIndex < 0) return;
-    m_list[d.m_systemIndex] = nullptr;
-    d.m_systemIndex = -1;
-    ++m_holes;
-}
+void TimelineSystem::remove(PlayableDirector& d) { m_list.remove(d); }
 
 void TimelineSystem::frameUpdate(World&, float dt) {
     // Scaled time: a paused game (time scale 0) holds every cutscene where it is.
-    if (dt > 0) {
-        ++m_depth;
-        const size_t n = m_list.size();
-        for (size_t i = 0; i < n; ++i)
-            if (PlayableDirector* d = m_list[i]) d->advance(dt);
-        --m_depth;
-    }
-    if (m_depth == 0 && m_holes) {
-        size_t w = 0;
-        for (PlayableDirector* d : m_list)
-            if (d) {
-                d->m_systemIndex = int(w);
-                m_list[w++] = d;
-            }
-        m_list.resize(w);
-        m_holes = 0;
-    }
+    if (dt > 0) m_list.forEach([dt](PlayableDirector& d) { d.advance(dt); });
+    m_list.tidy();
 }
 
 }  // namespace ph

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/EventList.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/World.h"
 #include "platform/timeline/TimelineAsset.h"
 
@@ -81,9 +82,7 @@ public:
     void remove(PlayableDirector& d);
 
 private:
-    std::vector<PlayableDirector*> m_list;
-    size_t m_holes = 0;
-    int m_depth = 0;
+    LiveList<PlayableDirector, IndexMember<&PlayableDirector::m_systemIndex>> m_list;
 };
 
 }  // namespace ph
