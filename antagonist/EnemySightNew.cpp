@@ -5,6 +5,7 @@
 #include "core/PlayerPrefsManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/motor/ThirdPersonCharacter.h"
 #include "platform/motor/UserControl.h"
@@ -24,7 +25,7 @@ constexpr float kSightRadius = 0.5f;
 void EnemySightNew::start() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) {
-        Log::error(gameObject().name(), ": EnemySightNew found no GameManager; she has no movement points");
+        sceneError(*this, "GameManager.Instance", "none is registered; she has no movement points");
     } else {
         // Other behaviours find her through the level flow controller.
         gm->Dreda = &gameObject();
@@ -41,7 +42,7 @@ void EnemySightNew::start() {
         if (container) {
             for (Transform* point : container->children()) waypoints.emplace_back(&point->gameObject());
         } else {
-            Log::error(gameObject().name(), ": DredaPositions has no movement points for level ", level);
+            sceneError(*this, "DredaPositions", "no movement points for level " + std::to_string(level));
         }
         player = gm->Player;
     }
@@ -262,7 +263,7 @@ void EnemySightNew::selectCurrentPoint() {
 
 void EnemySightNew::IncrementIndex() {
     if (waypoints.empty()) {
-        Log::error(gameObject().name(), ": IncrementIndex with no movement points");
+        sceneError(*this, "IncrementIndex", "no movement points");
         return;
     }
     ++wayPointInd;
@@ -273,8 +274,9 @@ void EnemySightNew::IncrementIndex() {
 void EnemySightNew::SetSpecificIndex(int index) {
     const int count = int(waypoints.size());
     if (index < 0 || index > count) {
-        Log::error(gameObject().name(), ": SetSpecificIndex(", index, ") is outside 0 to ", count,
-                   "; she keeps heading for point ", wayPointInd);
+        sceneError(*this, "SetSpecificIndex",
+                   "index " + std::to_string(index) + " is outside 0 to " + std::to_string(count) +
+                       "; she keeps heading for point " + std::to_string(wayPointInd));
         return;
     }
     wayPointInd = index == count ? 0 : index;

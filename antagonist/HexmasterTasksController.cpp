@@ -3,6 +3,7 @@
 #include "antagonist/EnemySightNew.h"
 #include "core/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Collider.h"
 
@@ -23,7 +24,7 @@ void HexmasterTasksController::start() {
     GameManager* gm = GameManager::Instance.get();
     GameObject* dreda = gm ? gm->Dreda.get() : nullptr;
     if (!dreda) {
-        Log::error(gameObject().name(), ": the task started before the antagonist was registered; it finds no antagonist");
+        sceneError(*this, "GameManager.Dreda", "the task started before the antagonist was registered; it finds no antagonist");
         return;
     }
     HexmasterAnimator = dreda->getComponent<Animator>();

@@ -1,18 +1,13 @@
 #include "antagonist/Punish.h"
 
 #include "core/PlayerPrefsManager.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
 void Punish::ActivatePlayerPunishment(int PunishementIndex, int playerIndex) {
-    if (PunishementIndex >= 0 && size_t(PunishementIndex) < PunishmentType.size() && PunishmentType[size_t(PunishementIndex)])
-        PunishmentType[size_t(PunishementIndex)]->setActive(true);
-    else
-        Log::error(gameObject().name(), ": Punish has no punishment set ", PunishementIndex);
-    if (playerIndex >= 0 && size_t(playerIndex) < Player.size() && Player[size_t(playerIndex)])
-        Player[size_t(playerIndex)]->setActive(false);
-    else
-        Log::error(gameObject().name(), ": Punish has no player character ", playerIndex);
+    if (GameObject* set = requiredEntry(PunishmentType, PunishementIndex, *this, "PunishmentType")) set->setActive(true);
+    if (GameObject* character = requiredEntry(Player, playerIndex, *this, "Player")) character->setActive(false);
     if (DummyPlayers && DummyPlayerPosition)
         DummyPlayers->transform().setPositionAndRotation(DummyPlayerPosition->position(), DummyPlayerPosition->rotation());
 }
@@ -22,7 +17,7 @@ void Punishement::onStateEnter(Animator& animator, int) {
     punish = animator.getComponent<Punish>();
     punishement = Random::range(0, 2);
     if (punish) punish->ActivatePlayerPunishment(punishement, PlayerPrefsManager::CharacterPref());
-    else Log::error(animator.gameObject().name(), ": a punishment state found no Punish on the animator's object");
+    else sceneError(animator, "Punish", "a punishment state found no Punish on the animator's object");
     animator.setInteger("Punishment", punishement);
 }
 

@@ -1,8 +1,8 @@
 #include "core/ActivityManager.h"
 
 #include "core/PlayerPrefsManager.h"
-#include "core/SceneChecks.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -21,7 +21,7 @@ void ActivityManager::Init() {
 void ActivityManager::GetActivites() {
     world().time().timeScale = 1.0f;
     Activity.clear();
-    GameObject* parent = flow::required(Activities, "ActivityManager", "Activities");
+    GameObject* parent = required(Activities, *this, "Activities");
     if (!parent) return;
     Transform& t = parent->transform();
     Activity.reserve(size_t(t.childCount()));
@@ -31,7 +31,7 @@ void ActivityManager::GetActivites() {
 void ActivityManager::NextActivity() {
     for (auto& a : Activity)
         if (a) a->setActive(false);
-    if (GameObject* a = flow::requiredEntry(Activity, levelIndex(), "ActivityManager", "Activity")) a->setActive(true);
+    if (GameObject* a = requiredEntry(Activity, levelIndex(), *this, "Activity")) a->setActive(true);
 }
 
 void ActivityManager::NexActivityUnlock() { storeLevelIndex(levelIndex() + 1); }
@@ -44,13 +44,13 @@ void ActivityManager::GetRefferences() { saveManager = SaveManager::Instance; }
 // the same key, and leaving every activity off would strand the level.
 int ActivityManager::levelIndex() const {
     if (SaveManager* s = saveManager.get()) return s->Activity();
-    Log::error("ActivityManager: saveManager is not set");
+    sceneError(*this, "saveManager", "not set");
     return PlayerPrefsManager::ActivityPref();
 }
 
 void ActivityManager::storeLevelIndex(int value) {
     if (SaveManager* s = saveManager.get()) return s->Activity(value);
-    Log::error("ActivityManager: saveManager is not set");
+    sceneError(*this, "saveManager", "not set");
     PlayerPrefsManager::ActivityPref(value);
 }
 

@@ -1,6 +1,7 @@
 #include "core/Footsteps.h"
 
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace ph;
@@ -8,8 +9,8 @@ using namespace ph;
 void Footsteps::start() {
     rigidbody = getComponent<Rigidbody>();
     audioSource = getComponent<AudioSource>();
-    if (!rigidbody) Log::error("Footsteps: no Rigidbody on ", gameObject().name());
-    if (!audioSource) Log::error("Footsteps: no AudioSource on ", gameObject().name());
+    if (!rigidbody) sceneError(*this, "rigidbody", "no Rigidbody on this object");
+    if (!audioSource) sceneError(*this, "audioSource", "no AudioSource on this object");
 }
 
 void Footsteps::update() {

@@ -6,9 +6,9 @@
 #include "core/PlayerPrefsManager.h"
 #include "core/SaveManager.h"
 #include "core/SceneLoading.h"
-#include "core/SceneChecks.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/gfx/Material.h"
 #include "platform/motor/FirstPersonController.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,8 +18,6 @@ using namespace ph;
 Ref<GameManager> GameManager::Instance;
 
 namespace {
-
-constexpr const char* kOwner = "GameManager";
 
 void setTimeScale(float s) { world().time().timeScale = s; }
 void setVolume(float v) { world().setMasterVolume(v); }
@@ -37,17 +35,17 @@ void GameManager::awake() {
     PlayerPositionAndRotation();
     for (auto& p : Players)
         if (p) p->setActive(false);
-    if (const Ref<GameObject>* chosen = flow::entry(Players, PlayerPrefsManager::CharacterPref(), kOwner, "Players"))
+    if (const Ref<GameObject>* chosen = arrayEntry(Players, PlayerPrefsManager::CharacterPref(), *this, "Players"))
         Player = *chosen;
     // The last level cannot be skipped.
     if (PlayerPrefsManager::ActivityPref() == 9) {
-        if (Button* b = flow::required(SkipButton, kOwner, "SkipButton")) b->gameObject().setActive(false);
+        if (Button* b = required(SkipButton, *this, "SkipButton")) b->gameObject().setActive(false);
     }
 }
 
 void GameManager::start() {
     Init();
-    if (Transform* t = flow::requiredEntry(HexmasterPositions, PlayerPrefsManager::ActivityPref(), kOwner, "HexmasterPositions"))
+    if (Transform* t = requiredEntry(HexmasterPositions, PlayerPrefsManager::ActivityPref(), *this, "HexmasterPositions"))
         t->gameObject().setActive(true);
     Log::debug(PlayerPrefsManager::UnlockedActivityPref());
     Log::debug(PlayerPrefsManager::ActivityPref());
@@ -69,7 +67,7 @@ void GameManager::update() {
 // ---- Failure --------------------------------------------------------------------------------
 
 void GameManager::GameOver() {
-    flow::setActive(LevelFailPanel, true, kOwner, "LevelFailPanel");
+    setActiveIfSet(LevelFailPanel, true, *this, "LevelFailPanel");
     setVolume(0.0f);
     setTimeScale(0.0f);
 }
@@ -84,17 +82,17 @@ Routine GameManager::GameEnd(float t) {
 // ---- Panels ---------------------------------------------------------------------------------
 
 void GameManager::LevelTask() {
-    flow::setActive(TaskPanel, true, kOwner, "TaskPanel");
+    setActiveIfSet(TaskPanel, true, *this, "TaskPanel");
     setTimeScale(0.0f);
-    const std::string* task = flow::entry(LevelTasks, PlayerPrefsManager::ActivityPref(), kOwner, "LevelTasks");
+    const std::string* task = arrayEntry(LevelTasks, PlayerPrefsManager::ActivityPref(), *this, "LevelTasks");
     if (!task) return;
-    if (RichText* label = flow::required(LevelTaskText, kOwner, "LevelTaskText")) label->setText(*task);
+    if (RichText* label = required(LevelTaskText, *this, "LevelTaskText")) label->setText(*task);
 }
 
 void GameManager::HideLevelTask() {
     setTimeScale(1.0f);
-    flow::setActive(TaskPanel, false, kOwner, "TaskPanel");
-    const std::string* task = flow::entry(LevelTasks, PlayerPrefsManager::ActivityPref(), kOwner, "LevelTasks");
+    setActiveIfSet(TaskPanel, false, *this, "TaskPanel");
+    const std::string* task = arrayEntry(LevelTasks, PlayerPrefsManager::ActivityPref(), *this, "LevelTasks");
     // Written at once: the task is a reminder, not a line to be typed out.
     if (task && FlowHooks::setDialogueText) FlowHooks::setDialogueText(*task);
 }
@@ -102,24 +100,24 @@ void GameManager::HideLevelTask() {
 void GameManager::Pause() {
     setVolume(0.0f);
     setTimeScale(0.0f);
-    flow::setActive(PausePanel, true, kOwner, "PausePanel");
+    setActiveIfSet(PausePanel, true, *this, "PausePanel");
 }
 
 void GameManager::Resume() {
     setVolume(1.0f);
     setTimeScale(1.0f);
-    flow::setActive(PausePanel, false, kOwner, "PausePanel");
+    setActiveIfSet(PausePanel, false, *this, "PausePanel");
 }
 
 void GameManager::SkipOpen() {
-    flow::setActive(skipPanel, true, kOwner, "skipPanel");
+    setActiveIfSet(skipPanel, true, *this, "skipPanel");
     // Not 0: the game creeps on a thousand times slower behind the prompt.
     setTimeScale(0.001f);
     setVolume(0.0f);
 }
 
 void GameManager::SkipClose() {
-    flow::setActive(skipPanel, false, kOwner, "skipPanel");
+    setActiveIfSet(skipPanel, false, *this, "skipPanel");
     setTimeScale(1.0f);
     setVolume(1.0f);
 }
@@ -127,16 +125,16 @@ void GameManager::SkipClose() {
 void GameManager::FadeIn() { startRoutine("Fadein", Fadein()); }
 
 Routine GameManager::Fadein() {
-    flow::setActive(Fade, true, kOwner, "Fade");
+    setActiveIfSet(Fade, true, *this, "Fade");
     co_await seconds(2.25);
-    flow::setActive(Fade, false, kOwner, "Fade");
+    setActiveIfSet(Fade, false, *this, "Fade");
 }
 
 void GameManager::setObjectiveOpen(bool open) {
-    GameObject* panel = flow::required(ObjectivePanel, kOwner, "ObjectivePanel");
+    GameObject* panel = required(ObjectivePanel, *this, "ObjectivePanel");
     if (!panel) return;
     if (Animator* a = panel->getComponent<Animator>()) a->setBool("Open", open);
-    else Log::error(kOwner, ": ObjectivePanel has no Animator");
+    else sceneError(*this, "ObjectivePanel", "no Animator on " + panel->name());
 }
 
 void GameManager::infoshow() { setObjectiveOpen(true); }
@@ -144,16 +142,16 @@ void GameManager::infoclose() { setObjectiveOpen(false); }
 
 void GameManager::DredaCamera(GameObject* dredacamera) {
     if (!dredacamera) {
-        Log::error(kOwner, ": DredaCamera needs the camera view object");
+        sceneError(*this, "DredaCamera", "no camera view object given");
         return;
     }
     // The toggle's icon is the image on the second child of the view's parent.
     Image* icon = nullptr;
     Transform* parent = dredacamera->transform().parent();
     if (Transform* second = parent ? parent->child(1) : nullptr) icon = second->gameObject().getComponent<Image>();
-    if (!icon) Log::error(kOwner, ": DredaCamera finds no icon image on child 1 of ", dredacamera->name(), "'s parent");
+    if (!icon) sceneError(*this, "DredaCamera", "no icon image on child 1 of " + dredacamera->name() + "'s parent");
     Animator* view = dredacamera->getComponent<Animator>();
-    if (!view) Log::error(kOwner, ": ", dredacamera->name(), " has no Animator");
+    if (!view) sceneError(*this, "DredaCamera", "no Animator on " + dredacamera->name());
     if (CameraState) {
         if (icon) icon->setSprite(minimizespirte);
         if (view) view->setBool("Open", false);
@@ -173,7 +171,7 @@ Routine GameManager::showWinPanel(float time) {
     co_await seconds(time);
     // The volume stays: the win sounds keep playing over the stopped game.
     setTimeScale(0.0f);
-    flow::setActive(LevelCompletePanel, true, kOwner, "LevelCompletePanel");
+    setActiveIfSet(LevelCompletePanel, true, *this, "LevelCompletePanel");
     int L = PlayerPrefsManager::ActivityPref();
     int U = PlayerPrefsManager::UnlockedActivityPref();
     // Replaying an earlier level unlocks nothing, and nothing lies beyond level 9.
@@ -224,7 +222,7 @@ void GameManager::Restart() {
 void GameManager::Menu() {
     setTimeScale(1.0f);
     setVolume(1.0f);
-    flow::setActive(loading, true, kOwner, "loading");
+    setActiveIfSet(loading, true, *this, "loading");
     startLoading("MainMenu");
 }
 
@@ -235,57 +233,57 @@ float GameManager::loadingBarValue(float progress) { return SceneLoading::barVal
 void GameManager::startLoading(const std::string& sceneName) { startRoutine("loadScene", loadScene(sceneName)); }
 
 Routine GameManager::loadScene(std::string sceneName) {
-    return SceneLoading::run({.screen = loading, .onSlider = true, .slider = LoadingBar, .owner = kOwner, .barField = "LoadingBar"},
+    return SceneLoading::run({.screen = loading, .onSlider = true, .slider = LoadingBar, .owner = SceneOwner(*this).label(), .barField = "LoadingBar"},
                              std::move(sceneName));
 }
 
 // ---- Placements and the player --------------------------------------------------------------
 
 void GameManager::SetHexmasterStartingPosition() {
-    GameObject* dreda = flow::required(Dreda, kOwner, "Dreda");
-    Transform* at = flow::requiredEntry(HexmasterStartingPositions, PlayerPrefsManager::ActivityPref(), kOwner,
+    GameObject* dreda = required(Dreda, *this, "Dreda");
+    Transform* at = requiredEntry(HexmasterStartingPositions, PlayerPrefsManager::ActivityPref(), *this,
                                         "HexmasterStartingPositions");
     if (dreda && at) place(dreda->transform(), *at);
 }
 
 void GameManager::SetHexmasterPositionAndRotation(Transform* DredaLook) {
     Log::debug("SETHexmasterPosition");
-    GameObject* dreda = flow::required(Dreda, kOwner, "Dreda");
-    if (!DredaLook) Log::error(kOwner, ": SetHexmasterPositionAndRotation needs a transform");
+    GameObject* dreda = required(Dreda, *this, "Dreda");
+    if (!DredaLook) sceneError(*this, "SetHexmasterPositionAndRotation", "no transform given");
     if (dreda && DredaLook) place(dreda->transform(), *DredaLook);
 }
 
 void GameManager::PlayerPositionAndRotation() {
-    GameObject* player = flow::required(Player, kOwner, "Player");
-    Transform* at = flow::requiredEntry(PlayerPosition, PlayerPrefsManager::ActivityPref(), kOwner, "PlayerPosition");
+    GameObject* player = required(Player, *this, "Player");
+    Transform* at = requiredEntry(PlayerPosition, PlayerPrefsManager::ActivityPref(), *this, "PlayerPosition");
     if (player && at) place(player->transform(), *at);
 }
 
 void GameManager::PlayerPositionAndRotation(Transform* PlayerPosition) {
-    GameObject* player = flow::required(Player, kOwner, "Player");
-    if (!PlayerPosition) Log::error(kOwner, ": PlayerPositionAndRotation needs a transform");
+    GameObject* player = required(Player, *this, "Player");
+    if (!PlayerPosition) sceneError(*this, "PlayerPositionAndRotation", "no transform given");
     if (player && PlayerPosition) place(player->transform(), *PlayerPosition);
 }
 
-void GameManager::ActivatePlayer() { flow::setActive(Player, true, kOwner, "Player"); }
+void GameManager::ActivatePlayer() { setActiveIfSet(Player, true, *this, "Player"); }
 
-void GameManager::playerActive(bool status) { flow::setActive(Player, status, kOwner, "Player"); }
+void GameManager::playerActive(bool status) { setActiveIfSet(Player, status, *this, "Player"); }
 
 void GameManager::makePlayerPhysical() {
-    GameObject* player = flow::required(Player, kOwner, "Player");
+    GameObject* player = required(Player, *this, "Player");
     if (!player) return;
     if (Rigidbody* body = player->getComponent<Rigidbody>()) body->setKinematic(false);
-    else Log::error(kOwner, ": Player ", player->name(), " has no Rigidbody");
+    else sceneError(*this, "Player", "no Rigidbody on " + player->name());
 }
 
 void GameManager::Kinematic() { makePlayerPhysical(); }
 void GameManager::PlayerRigidBody() { makePlayerPhysical(); }
 
 void GameManager::Run(bool run) {
-    GameObject* player = flow::required(Player, kOwner, "Player");
+    GameObject* player = required(Player, *this, "Player");
     if (!player) return;
     if (FirstPersonController* motor = player->getComponent<FirstPersonController>()) motor->setWalking(!run);
-    else Log::error(kOwner, ": Player ", player->name(), " has no FirstPersonController");
+    else sceneError(*this, "Player", "no FirstPersonController on " + player->name());
 }
 
 void GameManager::TaskCompleted() { TaskDone = true; }
@@ -296,7 +294,7 @@ void GameManager::playSound(const AudioClipRef& clip) {
     audiosource = gameObject().getComponent<AudioSource>();
     AudioSource* source = audiosource.get();
     if (!source) {
-        Log::error(kOwner, ": no AudioSource on ", gameObject().name());
+        sceneError(*this, "audiosource", "no AudioSource on this object");
         return;
     }
     // One source: a new sound cuts off the one playing.

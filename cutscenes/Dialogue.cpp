@@ -1,12 +1,12 @@
 #include "cutscenes/Dialogue.h"
 
 #include "cutscenes/DialogueManager.h"
+#include "platform/core/SceneChecks.h"
 
 void Dialogue::onEnable() {
     DialogueManager* manager = DialogueManager::Instance.get();
     if (!manager) {
-        ph::Log::error("Dialogue on '", gameObject().name(),
-                       "': _Dialogue: no DialogueManager is registered, the line is not shown");
+        ph::sceneError(*this, "_Dialogue", "no DialogueManager is registered, the line is not shown");
         return;
     }
     manager->setPanelOpen(true);

@@ -1,9 +1,9 @@
 #include "cutscenes/DialogueManager.h"
 
 #include "core/FlowHooks.h"
-#include "core/SceneChecks.h"
 #include "cutscenes/TypingSteps.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneChecks.h"
 
 ph::Ref<DialogueManager> DialogueManager::Instance;
 
@@ -15,7 +15,7 @@ constexpr double kPanelShowTime = 6.0;
 const bool hooked = (FlowHooks::setDialogueText = [](const std::string& text) {
     DialogueManager* dialogue = DialogueManager::Instance.get();
     if (!dialogue) return;
-    if (ph::RichText* label = flow::required(dialogue->Dialogue, "DialogueManager", "Dialogue")) label->setText(text);
+    if (ph::RichText* label = ph::required(dialogue->Dialogue, *dialogue, "Dialogue")) label->setText(text);
 }, true);
 }  // namespace
 
@@ -47,7 +47,7 @@ void DialogueManager::startTyping(const std::string& line) {
     // Only one line is ever being typed: a new one replaces a half-typed one.
     stopRoutines("loadLetter");
     if (!Dialogue) {
-        ph::Log::error("DialogueManager on '", gameObject().name(), "': Dialogue: no label to type into");
+        ph::sceneError(*this, "Dialogue", "no label to type into");
         return;
     }
     startRoutine("loadLetter", loadLetter(line));
@@ -77,8 +77,7 @@ void DialogueManager::setPanelOpen(bool open) {
     ph::GameObject* panel = DialoguePanel.get();
     ph::Animator* animator = panel ? panel->getComponent<ph::Animator>() : nullptr;
     if (!animator) {
-        ph::Log::error("DialogueManager on '", gameObject().name(), "': DialoguePanel: ",
-                       panel ? "the panel has no Animator" : "no panel object");
+        ph::sceneError(*this, "DialoguePanel", panel ? "the panel has no Animator" : "no panel object");
         return;
     }
     animator->setBool("Open", open);

@@ -1,6 +1,7 @@
 #include "cutscenes/Player1.h"
 
 #include "core/GameManager.h"
+#include "platform/core/SceneChecks.h"
 
 namespace {
 
@@ -16,14 +17,13 @@ void Player1::start() {
     if (GameManager* gm = GameManager::Instance.get()) {
         actionbtn = gm->InteractionBtn;
         if (!actionbtn)
-            ph::Log::error("Player1 on '", gameObject().name(), "': actionbtn: the GameManager has no InteractionBtn");
+            ph::sceneError(*this, "actionbtn", "the GameManager has no InteractionBtn");
     } else {
-        ph::Log::error("Player1 on '", gameObject().name(), "': actionbtn: no GameManager is registered");
+        ph::sceneError(*this, "actionbtn", "no GameManager is registered");
     }
     camera = firstChildCamera(gameObject());
     if (!camera)
-        ph::Log::error("Player1 on '", gameObject().name(),
-                       "': camera: no Camera among the character's child objects; it cannot look at anything");
+        ph::sceneError(*this, "camera", "no Camera among the character's child objects; it cannot look at anything");
 }
 
 void Player1::update() {

@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "platform/core/SceneChecks.h"
 #include "platform/prefs/Prefs.h"
 
 void Sceneactivater::awake() {
-    if (ph::GameObject* environment = Environment.get())
-        environment->setActive(true);
-    else
-        ph::Log::error("Sceneactivater on '", gameObject().name(), "': Environment: no object");
+    ph::setActiveIfSet(Environment, true, *this, "Environment");
 }
 
 void Sceneactivater::start() {
@@ -18,10 +16,11 @@ void Sceneactivater::start() {
     const size_t index = size_t(value - 1);
     ph::GameObject* camera = index < TimeLinecameras.size() ? TimeLinecameras[index].get() : nullptr;
     if (!camera) {
-        ph::Log::error("Sceneactivater on '", gameObject().name(), "': TimeLinecameras[", index,
-                       "]: TimeLineValue ", value, " needs ", index + 1, " camera", index ? "s" : "", ", ",
-                       TimeLinecameras.size() > index ? "the entry is empty"
-                                                      : "the list has " + std::to_string(TimeLinecameras.size()));
+        ph::sceneError(*this, "TimeLinecameras[" + std::to_string(index) + "]",
+                       "TimeLineValue " + std::to_string(value) + " needs " + std::to_string(index + 1) + " camera" +
+                           (index ? "s" : "") + ", " +
+                           (TimeLinecameras.size() > index ? "the entry is empty"
+                                                           : "the list has " + std::to_string(TimeLinecameras.size())));
         return;
     }
     camera->setActive(true);

@@ -1,6 +1,7 @@
 #include "cutscenes/TimelineController.h"
 
 #include "cutscenes/TimelineManager.h"
+#include "platform/core/SceneChecks.h"
 
 namespace {
 constexpr double kSkipMargin = 0.2;
@@ -9,8 +10,7 @@ constexpr double kSkipMargin = 0.2;
 void TimelineController::Play() {
     TimelineManager* registry = TimelineManager::Instance();
     if (!registry) {
-        ph::Log::error("TimelineController on '", gameObject().name(),
-                       "': Cutscene: no TimelineManager is registered; nothing is played");
+        ph::sceneError(*this, "Cutscene", "no TimelineManager is registered; nothing is played");
         return;
     }
     registry->PlayFromTimelines(Cutscene);
@@ -25,8 +25,7 @@ ph::Routine TimelineController::PlayTimeLine(float Time) {
 
 void TimelineController::PlayThisTimeline(ph::PlayableDirector* playable) {
     if (!playable) {
-        ph::Log::error("TimelineController on '", gameObject().name(),
-                       "': playableDirector: no timeline player given; nothing is played");
+        ph::sceneError(*this, "playableDirector", "no timeline player given; nothing is played");
         return;
     }
     playable->play(OverideThisTimeline);
@@ -46,8 +45,7 @@ void TimelineController::PlayThisTimeline(ph::PlayableDirector* playable) {
 void TimelineController::SkipCutscene() {
     ph::PlayableDirector* director = playableDirector.get();
     if (!director) {
-        ph::Log::error("TimelineController on '", gameObject().name(),
-                       "': playableDirector: nothing has been played here to skip");
+        ph::sceneError(*this, "playableDirector", "nothing has been played here to skip");
         return;
     }
     director->setTime(director->duration() - kSkipMargin);

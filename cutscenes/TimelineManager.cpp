@@ -3,6 +3,7 @@
 #include "core/FlowHooks.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
+#include "platform/core/SceneChecks.h"
 
 ph::Ref<TimelineManager> TimelineManager::s_instance;
 
@@ -26,32 +27,32 @@ void TimelineManager::Init() {
     if (GameManager* gm = GameManager::Instance.get())
         Player = gm->Player;
     else
-        report("Player", "no GameManager is registered to take the player from");
+        ph::sceneError(*this, "Player", "no GameManager is registered to take the player from");
     isTimeLine(false);
 }
 
 void TimelineManager::isTimeLine(bool status) {
-    setActive(Player, !status, "Player");
+    ph::setActiveIfSet(Player, !status, *this, "Player");
     if (ph::Camera* camera = CutsceneCamera.get())
         camera->gameObject().setActive(status);
     else
-        report("CutsceneCamera", "no camera");
+        ph::sceneError(*this, "CutsceneCamera", "no camera");
     const int choice = PlayerPrefsManager::CharacterPref();
     if (choice >= 0 && choice < int(TimeLinePlayers.size()))
-        setActive(TimeLinePlayers[size_t(choice)], status, "TimeLinePlayers[" + std::to_string(choice) + "]");
+        ph::setActiveIfSet(TimeLinePlayers[size_t(choice)], status, *this, "TimeLinePlayers[" + std::to_string(choice) + "]");
     else
-        report("TimeLinePlayers", "no double for character choice " + std::to_string(choice) + " (" +
+        ph::sceneError(*this, "TimeLinePlayers", "no double for character choice " + std::to_string(choice) + " (" +
                                       std::to_string(TimeLinePlayers.size()) + " entries)");
     for (size_t i = 0; i < Fade.size(); ++i) {
         if (ph::CanvasGroup* group = Fade[i].get())
             group->alpha = status ? 0.0f : 1.0f;
         else
-            report("Fade[" + std::to_string(i) + "]", "no opacity group");
+            ph::sceneError(*this, "Fade[" + std::to_string(i) + "]", "no opacity group");
     }
     for (size_t i = 0; i < CutscenesHideObjects.size(); ++i)
-        setActive(CutscenesHideObjects[i], !status, "CutscenesHideObjects[" + std::to_string(i) + "]");
+        ph::setActiveIfSet(CutscenesHideObjects[i], !status, *this, "CutscenesHideObjects[" + std::to_string(i) + "]");
     for (size_t i = 0; i < CutscenesShowObject.size(); ++i)
-        setActive(CutscenesShowObject[i], status, "CutscenesShowObject[" + std::to_string(i) + "]");
+        ph::setActiveIfSet(CutscenesShowObject[i], status, *this, "CutscenesShowObject[" + std::to_string(i) + "]");
 }
 
 void TimelineManager::PlayFromTimelines(Cutscene CurrentCutscene) { PlayFromTimelines(int(CurrentCutscene)); }
@@ -61,19 +62,19 @@ void TimelineManager::PlayFromTimelines(int index) {
     // A value beyond the list plays the last entry.
     const int chosen = index >= n ? n - 1 : index;
     if (chosen < 0) {
-        report("Custscens", "cutscene index " + std::to_string(index) + " is out of range (" + std::to_string(n) +
+        ph::sceneError(*this, "Custscens", "cutscene index " + std::to_string(index) + " is out of range (" + std::to_string(n) +
                                 " timelines); nothing is played");
         return;
     }
     ph::PlayableDirector* director = playableDirector.get();
     if (!director) {
-        report("playableDirector", "no timeline player; nothing is played");
+        ph::sceneError(*this, "playableDirector", "no timeline player; nothing is played");
         return;
     }
     director->play(Custscens[size_t(chosen)]);
     ph::Button* skip = SkipButton.get();
     if (!skip) {
-        report("SkipButton", "no skip button; the cutscene cannot be skipped");
+        ph::sceneError(*this, "SkipButton", "no skip button; the cutscene cannot be skipped");
         return;
     }
     skip->removeAllListeners();
@@ -86,32 +87,18 @@ void TimelineManager::PlayFromTimelines(int index) {
 void TimelineManager::SkipCutscene() {
     ph::PlayableDirector* director = playableDirector.get();
     if (!director) {
-        report("playableDirector", "no timeline player to skip");
+        ph::sceneError(*this, "playableDirector", "no timeline player to skip");
         return;
     }
     director->setTime(director->duration() - kSkipMargin);
 }
 
 void TimelineManager::SetAllTimeLineAssets() {
-    ph::GameObject* root = AllCutscenesAssets.get();
-    if (!root) {
-        report("AllCutscenesAssets", "no object");
-        return;
-    }
+    ph::GameObject* root = ph::required(AllCutscenesAssets, *this, "AllCutscenesAssets");
+    if (!root) return;
     // The count is read again each time round: switching a set piece off may change it.
     for (int i = 0; i < root->transform().childCount(); ++i)
         if (ph::Transform* child = root->transform().child(i)) child->gameObject().setActive(false);
-}
-
-void TimelineManager::setActive(const ph::Ref<ph::GameObject>& object, bool active, std::string_view field) {
-    if (ph::GameObject* o = object.get())
-        o->setActive(active);
-    else
-        report(field, "no object");
-}
-
-void TimelineManager::report(std::string_view field, std::string_view problem) const {
-    ph::Log::error("TimelineManager on '", gameObject().name(), "': ", field, ": ", problem);
 }
 
 PH_REGISTER_TYPE(TimelineManager, "TimelineManager", ph::Behaviour) {

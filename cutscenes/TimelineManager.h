@@ -53,7 +53,5 @@ public:
     void SetAllTimeLineAssets();
 
 private:
-    void setActive(const ph::Ref<ph::GameObject>& object, bool active, std::string_view field);
-    void report(std::string_view field, std::string_view problem) const;
     static ph::Ref<TimelineManager> s_instance;
 };

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "cutscenes/TypingSteps.h"
+#include "platform/core/SceneChecks.h"
 
 void Typing::start() {
     txt = getComponent<ph::Text>();
     if (!txt) {
-        ph::Log::error("Typing on '", gameObject().name(), "': txt: no text label on this object");
+        ph::sceneError(*this, "txt", "no text label on this object");
         return;
     }
     txt->text.clear();

@@ -217,8 +217,8 @@ TEST(EnemySightNew, MovementPointIndex) {
         EXPECT_EQ(r.sight->wayPointInd, steps[i].index);
         EXPECT_EQ(active(), steps[i].active);
     }
-    EXPECT_EQ(log.count("SetSpecificIndex(4) is outside 0 to 3"), 1);
-    EXPECT_EQ(log.count("SetSpecificIndex(-1) is outside 0 to 3"), 1);
+    EXPECT_EQ(log.count("SetSpecificIndex: index 4 is outside 0 to 3"), 1);
+    EXPECT_EQ(log.count("SetSpecificIndex: index -1 is outside 0 to 3"), 1);
 }
 
 // ---- Investigation -----------------------------------------------------------------------------------

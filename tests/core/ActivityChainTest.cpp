@@ -138,10 +138,10 @@ TEST_F(ActivityChain, AnIndexPastTheLastActivityIsReportedOnceAndLeavesThemAllOf
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 10);
     manager->NextActivity();
     EXPECT_EQ(activeFlags(), std::vector<bool>(10, false));
-    EXPECT_EQ(errors("index 10 is outside Activity (10 entries)"), 1);
+    EXPECT_EQ(errors("Activity: index 10 is outside the array (10 entries)"), 1);
     manager->NexActivityUnlock(-2);
     manager->NextActivity();
-    EXPECT_EQ(errors("index -2 is outside Activity"), 1);
+    EXPECT_EQ(errors("Activity: index -2 is outside the array"), 1);
 }
 
 TEST_F(ActivityChain, TheFirstManagerStaysRegisteredAndMissingReferencesAreNamed) {
@@ -153,8 +153,8 @@ TEST_F(ActivityChain, TheFirstManagerStaysRegisteredAndMissingReferencesAreNamed
     w.destroy(save->gameObject().transform().gameObject());
     w.flushDestroyed();
     other.Init();
-    EXPECT_EQ(errors("ActivityManager: Activities is not set"), 1);
-    EXPECT_EQ(errors("ActivityManager: saveManager is not set"), 1);
+    EXPECT_EQ(errors("ActivityManager on 'Other': Activities: not set"), 1);
+    EXPECT_EQ(errors("ActivityManager on 'Other': saveManager: not set"), 1);
     EXPECT_TRUE(other.Activity.empty());
 }
 

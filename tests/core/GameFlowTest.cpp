@@ -235,25 +235,25 @@ TEST_F(GameFlow, StoredIndexesOutsideTheArraysAreReportedAndSkipped) {
     EXPECT_FALSE(active("/Girl"));
     ASSERT_TRUE(gm->Player);
     EXPECT_EQ(gm->Player->name(), "PlayerRig");
-    EXPECT_EQ(errors("index 5 is outside Players (2 entries)"), 1);
-    EXPECT_EQ(errors("index 12 is outside PlayerPosition (10 entries)"), 1);
-    EXPECT_EQ(errors("index 12 is outside HexmasterPositions (10 entries)"), 1);
-    EXPECT_EQ(errors("index 12 is outside Activity (10 entries)"), 1);
+    EXPECT_EQ(errors("Players: index 5 is outside the array (2 entries)"), 1);
+    EXPECT_EQ(errors("PlayerPosition: index 12 is outside the array (10 entries)"), 1);
+    EXPECT_EQ(errors("HexmasterPositions: index 12 is outside the array (10 entries)"), 1);
+    EXPECT_EQ(errors("Activity: index 12 is outside the array (10 entries)"), 1);
 
     gm->LevelTask();
     EXPECT_TRUE(active("/Canvas/TaskPanel"));
     EXPECT_EQ(w.time().timeScale, 0.0f);
-    EXPECT_EQ(errors("index 12 is outside LevelTasks (10 entries)"), 1);
+    EXPECT_EQ(errors("LevelTasks: index 12 is outside the array (10 entries)"), 1);
     gm->SetHexmasterStartingPosition();
-    EXPECT_EQ(errors("index 12 is outside HexmasterStartingPositions (10 entries)"), 1);
+    EXPECT_EQ(errors("HexmasterStartingPositions: index 12 is outside the array (10 entries)"), 1);
     gm->PlayerPositionAndRotation();
-    EXPECT_EQ(errors("index 12 is outside PlayerPosition (10 entries)"), 2);
+    EXPECT_EQ(errors("PlayerPosition: index 12 is outside the array (10 entries)"), 2);
 
     // A negative index (a store edited by hand) is caught the same way.
     PlayerPrefsManager::ActivityPref(-1);
     gm->HideLevelTask();
     EXPECT_EQ(w.time().timeScale, 1.0f);
-    EXPECT_EQ(errors("index -1 is outside LevelTasks (10 entries)"), 1);
+    EXPECT_EQ(errors("LevelTasks: index -1 is outside the array (10 entries)"), 1);
 }
 
 TEST_F(GameFlow, AMissingPanelIsNamedAndTheRestOfTheOperationHappens) {
@@ -264,16 +264,16 @@ TEST_F(GameFlow, AMissingPanelIsNamedAndTheRestOfTheOperationHappens) {
     gm->Pause();
     EXPECT_EQ(w.time().timeScale, 0.0f);
     EXPECT_EQ(w.masterVolume(), 0.0f);
-    EXPECT_EQ(errors("GameManager: PausePanel is not set"), 1);
+    EXPECT_EQ(errors("GameManager on 'GameManager': PausePanel: not set"), 1);
     gm->Resume();
     EXPECT_EQ(w.time().timeScale, 1.0f);
     gm->GameOver();
     EXPECT_EQ(w.time().timeScale, 0.0f);
-    EXPECT_EQ(errors("GameManager: LevelFailPanel is not set"), 1);
+    EXPECT_EQ(errors("GameManager on 'GameManager': LevelFailPanel: not set"), 1);
     gm->infoshow();
-    EXPECT_EQ(errors("GameManager: ObjectivePanel is not set"), 1);
+    EXPECT_EQ(errors("GameManager on 'GameManager': ObjectivePanel: not set"), 1);
     gm->DredaCamera(nullptr);
-    EXPECT_EQ(errors("DredaCamera needs the camera view object"), 1);
+    EXPECT_EQ(errors("DredaCamera: no camera view object given"), 1);
 }
 
 TEST_F(GameFlow, TheLastControllerCreatedIsTheRegisteredOne) {

@@ -136,7 +136,7 @@ TEST_F(RegistryTest, EmptyReferencesAreReportedByFieldAndTheRestStillSwitches) {
     registry->CutscenesShowObject.push_back({});
     Prefs::setInt("CurrentCharacter", 5);
     registry->isTimeLine(true);
-    EXPECT_EQ(log.count("TimelineManager on 'TimelineManager': CutscenesShowObject[2]: no object"), 1);
+    EXPECT_EQ(log.count("TimelineManager on 'TimelineManager': CutscenesShowObject[2]: not set"), 1);
     EXPECT_EQ(log.count("TimelineManager on 'TimelineManager': TimeLinePlayers: no double for character choice 5"), 1);
     for (auto* s : show) EXPECT_TRUE(s->activeSelf());
     EXPECT_TRUE(boyDouble->activeSelf());
