@@ -1,8 +1,8 @@
 #include "core/SceneLoading.h"
 
-#include "core/SceneChecks.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -13,12 +13,12 @@ float SceneLoading::barValue(Formula formula, float progress) {
 
 Routine SceneLoading::run(SceneLoading steps, std::string sceneName) {
     if (steps.preWait > 0) co_await seconds(steps.preWait);
-    if (steps.hasScreen) flow::setActive(steps.screen, true, steps.owner, steps.screenField);
+    if (steps.hasScreen) setActiveIfSet(steps.screen, true, SceneOwner(steps.owner), steps.screenField);
     if (steps.wait > 0) co_await seconds(steps.wait);
     std::shared_ptr<SceneLoadOperation> op = SceneManager::get().loadSceneAsync(sceneName);
     // A missing bar is said once per load, not every frame.
-    if (steps.onSlider) flow::required(steps.slider, steps.owner, steps.barField);
-    else flow::required(steps.fill, steps.owner, steps.barField);
+    if (steps.onSlider) required(steps.slider, SceneOwner(steps.owner), steps.barField);
+    else required(steps.fill, SceneOwner(steps.owner), steps.barField);
     while (!op->isDone()) {
         float v = barValue(steps.formula, op->progress());
         if (Slider* s = steps.onSlider ? steps.slider.get() : nullptr) s->setValue(v);
@@ -27,5 +27,5 @@ Routine SceneLoading::run(SceneLoading steps, std::string sceneName) {
     }
     // A scene that could not be loaded leaves this one running: take the loading screen away
     // again rather than leave the player stuck behind it.
-    if (op->failed() && steps.hasScreen) flow::setActive(steps.screen, false, steps.owner, steps.screenField);
+    if (op->failed() && steps.hasScreen) setActiveIfSet(steps.screen, false, SceneOwner(steps.owner), steps.screenField);
 }

@@ -1,13 +1,14 @@
 #include "frontend/ButtonLock.h"
 
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
 void ButtonLock::start() {
     m_image = getComponent<Image>();
     for (Transform* t = transform().parent(); t && !m_button; t = t->parent()) m_button = t->gameObject().getComponent<Button>();
-    if (!m_image || !m_button) Log::error(displayName(), ": a lock needs an Image on its object and a Button above it");
+    if (!m_image || !m_button) sceneError(*this, "lock", "a lock needs an Image on its object and a Button above it");
     lateUpdate();
 }
 

@@ -1,10 +1,10 @@
 #include "frontend/CharacterSelection.h"
 
 #include "core/PlayerPrefsManager.h"
-#include "core/SceneChecks.h"
 #include "core/SceneLoading.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -16,10 +16,10 @@ void CharacterSelection::start() {
 
 void CharacterSelection::SelectGirl() {
     setSelect(Boy, "Boy", false);
-    flow::setActive(Boy, false, displayName(), "Boy");
+    setActiveIfSet(Boy, false, *this, "Boy");
     setBorder(BorderBoy, "BorderBoy", false);
     setBorder(BorderGirl, "BorderGirl", true);
-    flow::setActive(Girl, true, displayName(), "Girl");
+    setActiveIfSet(Girl, true, *this, "Girl");
     setSelect(Girl, "Girl", true);
     startRoutine("anim", anim(Girl));
     PlayerPrefsManager::CharacterPref(1);
@@ -27,10 +27,10 @@ void CharacterSelection::SelectGirl() {
 
 void CharacterSelection::SelectBoy() {
     setSelect(Girl, "Girl", false);
-    flow::setActive(Girl, false, displayName(), "Girl");
+    setActiveIfSet(Girl, false, *this, "Girl");
     setBorder(BorderBoy, "BorderBoy", true);
     setBorder(BorderGirl, "BorderGirl", false);
-    flow::setActive(Boy, true, displayName(), "Boy");
+    setActiveIfSet(Boy, true, *this, "Boy");
     setSelect(Boy, "Boy", true);
     startRoutine("anim", anim(Boy));
     PlayerPrefsManager::CharacterPref(0);
@@ -48,19 +48,19 @@ Routine CharacterSelection::anim(Ref<GameObject> Character) {
 }
 
 Routine CharacterSelection::Loading(std::string sceneName) {
-    return SceneLoading::run({.preWait = 1.0, .screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()},
+    return SceneLoading::run({.preWait = 1.0, .screen = loading, .wait = 2.0, .fill = Bar, .owner = SceneOwner(*this).label()},
                              std::move(sceneName));
 }
 
 void CharacterSelection::setSelect(const Ref<GameObject>& model, const char* field, bool value) {
-    GameObject* m = flow::required(model, displayName(), field);
+    GameObject* m = required(model, *this, field);
     if (!m) return;
     if (Animator* a = m->getComponent<Animator>()) a->setBool("Select", value);
-    else Log::error(displayName(), ": ", field, " (", m->name(), ") has no Animator");
+    else sceneError(*this, field, "no Animator on " + m->name());
 }
 
 void CharacterSelection::setBorder(const Ref<Image>& border, const char* field, bool enabled) {
-    if (Image* i = flow::required(border, displayName(), field)) i->setEnabled(enabled);
+    if (Image* i = required(border, *this, field)) i->setEnabled(enabled);
 }
 
 PH_REGISTER_TYPE(CharacterSelection, "CharacterSelection", Behaviour) {

@@ -2,13 +2,14 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
 void InternetChecker::update() {
     GameObject* panel = internetCheckerPanel.get();
     if (!panel) {
-        if (!m_reported) Log::error(displayName(), ": internetCheckerPanel is not set");
+        if (!m_reported) sceneError(*this, "internetCheckerPanel", "not set");
         m_reported = true;
         return;
     }

@@ -2,22 +2,22 @@
 
 #include "ads/AddsCalling.h"
 #include "core/PlayerPrefsManager.h"
-#include "core/SceneChecks.h"
 #include "core/SceneLoading.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
 int LevelSelection::unlockedLevel() {
     int u = PlayerPrefsManager::UnlockedActivityPref();
     if (u >= 0 && u <= 9) return u;
-    if (!m_reportedUnlocked) Log::error(displayName(), ": the stored unlocked level ", u, " is outside 0..9; only level 1 is open");
+    if (!m_reportedUnlocked) sceneError(*this, "UnlockedLevel", "the stored unlocked level " + std::to_string(u) + " is outside 0..9; only level 1 is open");
     m_reportedUnlocked = true;
     return 0;
 }
 
 void LevelSelection::start() {
-    Transform* parent = flow::required(levels, displayName(), "levels");
+    Transform* parent = required(levels, *this, "levels");
     if (!parent) return;
     // The unlocked level is read again at each test. Buttons above it keep the state the scene
     // gives them: greyed out, with their lock showing.
@@ -25,7 +25,7 @@ void LevelSelection::start() {
         Transform* child = parent->child(i);
         Button* b = child ? child->gameObject().getComponent<Button>() : nullptr;
         if (!b) {
-            Log::error(displayName(), ": levels (", parent->gameObject().name(), ") has no button at child ", i);
+            sceneError(*this, "levels", "no button at child " + std::to_string(i) + " of " + parent->gameObject().name());
             return;
         }
         b->interactable = true;
@@ -42,7 +42,7 @@ void LevelSelection::PlayLevel(int lvl) {
 void LevelSelection::BackButton() { startRoutine("Loading", Loading("CharacterSelection")); }
 
 Routine LevelSelection::Loading(std::string sceneName) {
-    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = SceneOwner(*this).label()}, std::move(sceneName));
 }
 
 PH_REGISTER_TYPE(LevelSelection, "LevelSelection", Behaviour) {

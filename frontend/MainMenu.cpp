@@ -1,12 +1,12 @@
 #include "frontend/MainMenu.h"
 
 #include "ads/AddsCalling.h"
-#include "core/SceneChecks.h"
 #include "core/SceneLoading.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -17,7 +17,7 @@ void MainMenu::Play() {
 }
 
 Routine MainMenu::loadScene(std::string sceneName) {
-    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
+    return SceneLoading::run({.screen = loading, .wait = 2.0, .fill = Bar, .owner = SceneOwner(*this).label()}, std::move(sceneName));
 }
 
 void MainMenu::openLink(const char* setting, const std::string& suffix) {
@@ -35,18 +35,18 @@ void MainMenu::RateUs() { openLink("storeListing", App::identifier()); }
 void MainMenu::privacypolicy() { openLink("privacyPolicy"); }
 
 void MainMenu::PlayAudio() {
-    if (AudioSource* a = flow::required(myAudio, displayName(), "myAudio")) a->play();
+    if (AudioSource* a = required(myAudio, *this, "myAudio")) a->play();
 }
 
 void MainMenu::Animation_On() {
     Transform* first = transform().child(0);
     Animator* animator = first ? first->gameObject().getComponent<Animator>() : nullptr;
     if (animator) animator->setEnabled(false);
-    else Log::error(displayName(), ": the first child of ", gameObject().name(), " has no Animator");
-    GameObject* button = flow::requiredEntry(AnimButton, 1, displayName(), "AnimButton");
+    else sceneError(*this, "child 0", "no Animator on the first child of " + gameObject().name());
+    GameObject* button = requiredEntry(AnimButton, 1, *this, "AnimButton");
     if (!button) return;
     if (Animation* legacy = button->getComponent<Animation>()) legacy->setEnabled(true);
-    else Log::error(displayName(), ": AnimButton[1] (", button->name(), ") has no Animation");
+    else sceneError(*this, "AnimButton[1]", "no Animation on " + button->name());
 }
 
 PH_REGISTER_TYPE(MainMenu, "MainMenu", Behaviour) {

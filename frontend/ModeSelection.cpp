@@ -1,22 +1,22 @@
 #include "frontend/ModeSelection.h"
 
 #include "core/PlayerPrefsManager.h"
-#include "core/SceneChecks.h"
 #include "core/SceneLoading.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace ph;
 
 void ModeSelection::start() {
-    if (Slider* s = flow::required(SensitivitSlider, displayName(), "SensitivitSlider"))
+    if (Slider* s = required(SensitivitSlider, *this, "SensitivitSlider"))
         s->setValue(Prefs::getFloat("Sensitivity", 0.2f));
     Prefs::setInt("UnlockMode", 0);
     Log::debug(PlayerPrefsManager::UnlockedActivityPref());
     if (Prefs::getInt("UnlockedLevelMode1") >= 2) {
         Prefs::setInt("UnlockMode", 1);
         Log::debug(Prefs::getInt("UnlockMode"));
-        flow::setActive(lockbtn, false, displayName(), "lockbtn");
+        setActiveIfSet(lockbtn, false, *this, "lockbtn");
     }
 }
 
@@ -37,7 +37,7 @@ void ModeSelection::SecondModeSelection() {
 }
 
 Routine ModeSelection::message() {
-    Text* label = flow::required(ModeNotPlayable, displayName(), "ModeNotPlayable");
+    Text* label = required(ModeNotPlayable, *this, "ModeNotPlayable");
     if (!label) co_return;
     Ref<Text> shown(label);
     label->gameObject().setActive(true);
@@ -48,7 +48,7 @@ Routine ModeSelection::message() {
 }
 
 void ModeSelection::setSensitivity() {
-    Slider* s = flow::required(SensitivitSlider, displayName(), "SensitivitSlider");
+    Slider* s = required(SensitivitSlider, *this, "SensitivitSlider");
     if (!s) return;
     Log::debug(s->value);
     Prefs::setFloat("Sensitivity", s->value);
@@ -58,7 +58,7 @@ void ModeSelection::Back() { startRoutine("loadScene", loadScene("MainMenu")); }
 
 Routine ModeSelection::loadScene(std::string sceneName) {
     return SceneLoading::run({.screen = loading, .onSlider = true, .slider = sliderBar, .formula = SceneLoading::Formula::Half,
-                              .owner = displayName(), .barField = "sliderBar"},
+                              .owner = SceneOwner(*this).label(), .barField = "sliderBar"},
                              std::move(sceneName));
 }
 

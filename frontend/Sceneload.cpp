@@ -2,6 +2,7 @@
 
 #include "core/SceneLoading.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -9,7 +10,7 @@ void Sceneload::start() { startRoutine("NextScene", NextScene()); }
 
 Routine Sceneload::NextScene() {
     return SceneLoading::run({.screen = loading, .onSlider = true, .slider = LoadSceneSlider,
-                              .formula = SceneLoading::Formula::Half, .owner = displayName(), .barField = "LoadSceneSlider"},
+                              .formula = SceneLoading::Formula::Half, .owner = SceneOwner(*this).label(), .barField = "LoadSceneSlider"},
                              SceneName);
 }
 

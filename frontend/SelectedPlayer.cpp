@@ -1,15 +1,15 @@
 #include "frontend/SelectedPlayer.h"
 
 #include "core/PlayerPrefsManager.h"
-#include "core/SceneChecks.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
 void SelectedPlayer::awake() {
     switch (PlayerPrefsManager::CharacterPref()) {
-        case 0: flow::setActive(Boy, true, displayName(), "Boy"); break;
-        case 1: flow::setActive(Girl, true, displayName(), "Girl"); break;
+        case 0: setActiveIfSet(Boy, true, *this, "Boy"); break;
+        case 1: setActiveIfSet(Girl, true, *this, "Girl"); break;
         default: break;
     }
 }

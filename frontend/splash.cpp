@@ -2,6 +2,7 @@
 
 #include "core/SceneLoading.h"
 #include "platform/core/Core.h"
+#include "platform/core/SceneChecks.h"
 
 using namespace ph;
 
@@ -12,7 +13,7 @@ void splash::awake() {
 void splash::start() { startRoutine("loadScene", loadScene("MainMenu")); }
 
 Routine splash::loadScene(std::string sceneName) {
-    return SceneLoading::run({.hasScreen = false, .wait = 2.0, .fill = Bar, .owner = displayName()}, std::move(sceneName));
+    return SceneLoading::run({.hasScreen = false, .wait = 2.0, .fill = Bar, .owner = SceneOwner(*this).label()}, std::move(sceneName));
 }
 
 PH_REGISTER_TYPE(splash, "splash", Behaviour) { t.field("Bar", &splash::Bar); }

@@ -19,14 +19,30 @@
 
 namespace ph {
 
+// Who reports: a behaviour, named "<Type> on '<object>'" when a line is written, or that name
+// taken ahead of time (for a routine that reports on a behaviour's behalf).
+class SceneOwner {
+public:
+    SceneOwner(const Component& c) : m_component(&c) {}
+    explicit SceneOwner(std::string_view label) : m_label(label) {}
+    std::string label() const {
+        if (!m_component) return std::string(m_label);
+        return m_component->typeName() + " on '" + m_component->gameObject().name() + "'";
+    }
+
+private:
+    const Component* m_component = nullptr;
+    std::string_view m_label;
+};
+
 // "<Type> on '<object>': <what>: <problem>", at the error level.
-inline void sceneError(const Component& who, std::string_view what, std::string_view problem) {
-    Log::error(who.typeName(), " on '", who.gameObject().name(), "': ", what, ": ", problem);
+inline void sceneError(const SceneOwner& who, std::string_view what, std::string_view problem) {
+    Log::error(who.label(), ": ", what, ": ", problem);
 }
 
 // The target of a reference, or null (with one error naming the field) when it is not set.
 template <class T>
-T* required(const Ref<T>& ref, const Component& who, std::string_view field) {
+T* required(const Ref<T>& ref, const SceneOwner& who, std::string_view field) {
     T* p = ref.get();
     if (!p) sceneError(who, field, "not set");
     return p;
@@ -35,7 +51,7 @@ T* required(const Ref<T>& ref, const Component& who, std::string_view field) {
 // The entry at `index`, or null (with one error naming the array and the index) when the index
 // lies outside the array.
 template <class T>
-const T* arrayEntry(const std::vector<T>& array, int index, const Component& who, std::string_view arrayName) {
+const T* arrayEntry(const std::vector<T>& array, int index, const SceneOwner& who, std::string_view arrayName) {
     if (index < 0 || size_t(index) >= array.size()) {
         sceneError(who, arrayName,
                    "index " + std::to_string(index) + " is outside the array (" + std::to_string(array.size()) + " entries)");
@@ -46,7 +62,7 @@ const T* arrayEntry(const std::vector<T>& array, int index, const Component& who
 
 // The referenced entry at `index` of an array of references, checked both ways.
 template <class T>
-T* requiredEntry(const std::vector<Ref<T>>& array, int index, const Component& who, std::string_view arrayName) {
+T* requiredEntry(const std::vector<Ref<T>>& array, int index, const SceneOwner& who, std::string_view arrayName) {
     const Ref<T>* r = arrayEntry(array, index, who, arrayName);
     if (!r) return nullptr;
     T* p = r->get();
@@ -55,7 +71,7 @@ T* requiredEntry(const std::vector<Ref<T>>& array, int index, const Component& w
 }
 
 // Switches a referenced scene object on or off; a missing reference is reported and skipped.
-inline void setActiveIfSet(const Ref<GameObject>& ref, bool active, const Component& who, std::string_view field) {
+inline void setActiveIfSet(const Ref<GameObject>& ref, bool active, const SceneOwner& who, std::string_view field) {
     if (GameObject* o = required(ref, who, field)) o->setActive(active);
 }
 

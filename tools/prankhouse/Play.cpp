@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -11,8 +10,10 @@
 #include "platform/app/App.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
-#include "platform/prefs/Prefs.h"
+#include "platform/core/Json.h"
 #include "platform/core/Probes.h"
+#include "platform/core/Settings.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scenario/Runner.h"
 
 #ifdef PRANKHOUSE_HAS_CLIENT
@@ -100,13 +101,13 @@ int screenshot(const PlayOptions& o) {
     json sc;
     std::string base = PRANKHOUSE_SOURCE_DIR;
     if (!o.scenario.empty()) {
-        std::ifstream in(o.scenario);
-        try {
-            sc = json::parse(in);
-        } catch (const json::exception& e) {
-            std::fprintf(stderr, "prankhouse: %s: %s\n", o.scenario.c_str(), e.what());
+        std::string error;
+        std::optional<json> doc = loadJsonFile(o.scenario, error);
+        if (!doc) {
+            std::fprintf(stderr, "prankhouse: %s: %s\n", o.scenario.c_str(), error.c_str());
             return 2;
         }
+        sc = std::move(*doc);
         if (!sc.is_object() || !sc.contains("steps") || !sc["steps"].is_array()) {
             std::fprintf(stderr, "prankhouse: %s: not a scenario (no \"steps\")\n", o.scenario.c_str());
             return 2;

@@ -6,6 +6,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 
 using namespace ph;
 namespace fs = std::filesystem;
