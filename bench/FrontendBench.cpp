@@ -19,6 +19,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace ph;

@@ -21,6 +21,7 @@
 #include "bench/BenchReport.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Client.h"

@@ -161,7 +161,7 @@ TEST_F(LoadingRoutines, AFailedLoadTakesTheLoadingScreenAwayAndAMissingBarIsName
     run(0.2);
     EXPECT_FALSE(screen.activeSelf());
     EXPECT_EQ(w->activeScene().name(), before);
-    EXPECT_EQ(errors("ModeScreen/ModeSelection: sliderBar is not set"), 1);
+    EXPECT_EQ(errors("ModeSelection on 'ModeScreen': sliderBar: not set"), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Settings.h"
 #include "tests/frontend/FrontendTestSupport.h"
 
 using namespace ph;
@@ -99,12 +100,12 @@ TEST_F(CharacterScreen, MissingReferencesAreNamedOnceAndTheRestHappens) {
     cs->Girl = girl;
     screen.setActive(true);
     frame();
-    EXPECT_EQ(errors("Screen/CharacterSelection: Boy is not set"), 1);
+    EXPECT_EQ(errors("CharacterSelection on 'Screen': Boy: not set"), 1);
     cs->SelectGirl();
     EXPECT_TRUE(girl->activeSelf());
     EXPECT_EQ(PlayerPrefsManager::CharacterPref(), 1);
-    EXPECT_EQ(errors("Screen/CharacterSelection: BorderBoy is not set"), 1);
-    EXPECT_EQ(errors("Screen/CharacterSelection: BorderGirl is not set"), 1);
+    EXPECT_EQ(errors("CharacterSelection on 'Screen': BorderBoy: not set"), 1);
+    EXPECT_EQ(errors("CharacterSelection on 'Screen': BorderGirl: not set"), 1);
 }
 
 // ---- Mode screen ----------------------------------------------------------------------------
@@ -253,7 +254,7 @@ TEST_F(LevelScreen, TooFewButtonsAreNamedAndNothingBreaks) {
     PlayerPrefsManager::UnlockedActivityPref(5);
     open(3);
     EXPECT_EQ(open(), upTo(2, 3));
-    EXPECT_EQ(errors("LevelScreen/LevelSelection: levels (Levels) has no button at child 3"), 1);
+    EXPECT_EQ(errors("LevelSelection on 'LevelScreen': levels: no button at child 3 of Levels"), 1);
 }
 
 TEST_F(LevelScreen, PlayingALevelStoresItBeforeTheLoadBegins) {
@@ -315,8 +316,8 @@ TEST_F(FrontendTest, TheMenuAnimationAndSoundHooks) {
     m.myAudio = nullptr;
     m.Animation_On();
     m.PlayAudio();
-    EXPECT_EQ(errors("Menu/MainMenu: index 1 is outside AnimButton"), 1);
-    EXPECT_EQ(errors("Menu/MainMenu: myAudio is not set"), 1);
+    EXPECT_EQ(errors("MainMenu on 'Menu': AnimButton: index 1 is outside the array"), 1);
+    EXPECT_EQ(errors("MainMenu on 'Menu': myAudio: not set"), 1);
 }
 
 TEST_F(FrontendTest, AnEmptyLinkOpensNothingAndSaysSoOnce) {
