@@ -19,7 +19,7 @@ template <class D> void offerDoor(Button& b, D& door) {
     });
 }
 
-RichText* helpLabel(ReportOnce& report, const Component& owner) {
+RichText* helpLabel(ph::ReportOnce& report, const Component& owner) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) {
         report.error(owner, "GameManager", "no GameManager is registered: no help label, sounds or carried object");

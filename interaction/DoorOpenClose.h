@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
@@ -51,7 +51,7 @@ private:
     bool storedUnlocked();
     void setOpen(bool open);
     ph::Routine showHelp();
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 PH_ENUM(DoorOpenClose::DoorMode, {"SimpleDoor", 0}, {"LockedDoor", 1});
@@ -81,7 +81,7 @@ private:
     void setOpen(bool open);
     void playSound(const ph::AudioClipRef& clip);
     ph::Routine showHelp();
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 enum class Door : int32_t { DoorInside = 0, DoorOutside = 1 };
@@ -107,5 +107,5 @@ public:
     static const char* boolOf(Door side) { return side == Door::DoorOutside ? "DoorOutside" : "DoorInside"; }
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

@@ -4,7 +4,7 @@
 // belong to the same item.
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Sprite.h"
 
@@ -46,5 +46,5 @@ public:
 private:
     void removeSlot(int index);
     ph::Animator* playerAnimator();
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

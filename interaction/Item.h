@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Sprite.h"
@@ -51,5 +51,5 @@ public:
 private:
     void setBoxColliders(bool on);
     bool m_handScale = false;  // Scale is applied and OriginalScale holds the scale before it
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

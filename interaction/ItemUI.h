@@ -2,7 +2,7 @@
 // inventory to take the item out of the bag or to put it back, in turn.
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Widgets.h"
 
@@ -21,5 +21,5 @@ public:
     void AddSprite(const ph::SpriteRef& sprite);
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "interaction/interactable.h"
 #include "platform/ui/Widgets.h"
 
@@ -29,5 +29,5 @@ public:
 private:
     ph::Routine placed();
     ph::Routine showParticle(ph::Ref<ph::GameObject> particle);
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

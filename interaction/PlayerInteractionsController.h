@@ -5,7 +5,7 @@
 // the world.
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
@@ -52,5 +52,5 @@ private:
     void dropOn(ph::Button& drop);
     void setPose(bool pick, bool inHand);
     void setBool(const char* name, bool value);
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

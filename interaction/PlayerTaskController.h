@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Widgets.h"
 
@@ -42,7 +42,7 @@ protected:
     ph::Transform* itemInHand();
     void beginTask();
     ph::Animator* animator(const char* step);
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 class PlayerTreadmillOiling : public PlayerTaskController {

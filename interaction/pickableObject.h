@@ -3,7 +3,7 @@
 // (rigid body, holder, pose in the hand, glow).
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "interaction/interactable.h"
 #include "platform/ui/Widgets.h"
 
@@ -28,7 +28,7 @@ protected:
     void hide(const ph::Ref<ph::Button>& button, const char* field);
     // The level's GameManager, with one error when there is none.
     class GameManager* gameManager();
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 class PickAbleObjects : public pickableObject {

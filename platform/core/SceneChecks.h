@@ -6,7 +6,8 @@
 //   GameManager on 'Level': LevelTasks: index 12 is outside the array (10 entries)
 //   TimelineManager on 'Registry': CutscenesShowObject[2]: not set
 //
-// Every game folder reports its scene errors through these helpers.
+// Every game folder reports its scene errors through these helpers; what runs every frame or on
+// every tap says each thing once through a ReportOnce.
 #pragma once
 
 #include <string>
@@ -69,6 +70,31 @@ T* requiredEntry(const std::vector<Ref<T>>& array, int index, const SceneOwner& 
     if (!p) sceneError(who, std::string(arrayName) + "[" + std::to_string(index) + "]", "not set");
     return p;
 }
+
+// The same for operations that run every frame or on every tap: each behaviour keeps one and
+// says each thing once.
+class ReportOnce {
+public:
+    // "<Type> on '<object>': <message>", the first time `key` comes up.
+    void error(const SceneOwner& who, std::string_view key, std::string_view message) {
+        if (firstTime(key)) Log::error(who.label(), ": ", message);
+    }
+    // The target of `ref`, or null with "<field>: not set" said once.
+    template <class T> T* need(const Ref<T>& ref, const SceneOwner& who, std::string_view field) {
+        T* p = ref.get();
+        if (!p && firstTime(field)) sceneError(who, field, "not set");
+        return p;
+    }
+
+private:
+    bool firstTime(std::string_view key) {
+        for (const std::string& k : m_said)
+            if (k == key) return false;
+        m_said.emplace_back(key);
+        return true;
+    }
+    std::vector<std::string> m_said;
+};
 
 // Switches a referenced scene object on or off; a missing reference is reported and skipped.
 inline void setActiveIfSet(const Ref<GameObject>& ref, bool active, const SceneOwner& who, std::string_view field) {

@@ -327,7 +327,7 @@ TEST_F(Doors, AMissingAnimatorButtonOrLabelIsOneErrorAndItsStepIsSkipped) {
     locked.doorcloseopen();
     locked.doorcloseopen();
     run(2.1);
-    EXPECT_EQ(errors("DoorOpenClose on 'Locked': GameManager.HelpText is not set"), 1);
+    EXPECT_EQ(errors("DoorOpenClose on 'Locked': GameManager.HelpText: not set"), 1);
     EXPECT_EQ(helps, 2);
     EXPECT_EQ(Prefs::getInt("Door5", 0), 0);
 
@@ -338,7 +338,7 @@ TEST_F(Doors, AMissingAnimatorButtonOrLabelIsOneErrorAndItsStepIsSkipped) {
         standAt({-10, 0, 3});
         standAt({0, 0, -30});
     }
-    EXPECT_EQ(errors("DoorOpenClose on 'Lost': actionbtn is not set"), 1);
+    EXPECT_EQ(errors("DoorOpenClose on 'Lost': actionbtn: not set"), 1);
     EXPECT_FALSE(shown(doorOpenBtn));
     (void)lost;
 }

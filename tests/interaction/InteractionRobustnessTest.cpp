@@ -39,20 +39,20 @@ Objects& lyingObject(Level& l, Transform* holder) {
 TEST(InteractionScene, AMissingReferenceIsOneErrorNamingObjectAndFieldAndTheStepIsSkipped) {
     const MissingCase cases[] = {
         {"hand anchor", [](Level& l) { l.inventory->ItemPickupInHand = {}; },
-         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': ItemPickupInHand is not set",
+         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': ItemPickupInHand: not set",
          [](Level& l) { EXPECT_EQ(l.panel->childCount(), 0); }},
         {"panel", [](Level& l) { l.inventory->InventoryPanel = {}; },
-         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': InventoryPanel is not set",
+         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': InventoryPanel: not set",
          [](Level& l) { EXPECT_EQ(l.hand->childCount(), 0); }},
         {"button template", [](Level& l) { l.inventory->ItemButton = {}; },
-         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': ItemButton is not set",
+         [](Level& l) { l.carry(l.item("Key")); }, "InventoryManager on 'Inventory': ItemButton: not set",
          [](Level& l) { EXPECT_EQ(l.hand->childCount(), 0); }},
         {"drop button", [](Level& l) { l.controller->DrobBtn = {}; },
          [](Level& l) {
              l.body->setKinematic(true);
              l.controller->PickDisable();
          },
-         "PlayerInteractionsController on 'Boy': DrobBtn is not set",
+         "PlayerInteractionsController on 'Boy': DrobBtn: not set",
          [](Level& l) { EXPECT_FALSE(l.body->isKinematic()); }},
         {"action button", [](Level& l) { l.controller->ActionBtn = {}; },
          [](Level& l) {
@@ -61,7 +61,7 @@ TEST(InteractionScene, AMissingReferenceIsOneErrorNamingObjectAndFieldAndTheStep
              k.transform().setPosition({0, 1, 9});
              l.step();
          },
-         "PlayerInteractionsController on 'Boy': ActionBtn is not set", [](Level&) {}},
+         "PlayerInteractionsController on 'Boy': ActionBtn: not set", [](Level&) {}},
         {"holder", [](Level&) {},
          [](Level& l) {
              Objects& cup = lyingObject(l, nullptr);
@@ -71,13 +71,13 @@ TEST(InteractionScene, AMissingReferenceIsOneErrorNamingObjectAndFieldAndTheStep
              EXPECT_EQ(cup.transform().parent(), nullptr);
              EXPECT_FALSE(cup.interacted);
          },
-         "Objects on 'Cup': parent is not set", [](Level& l) { EXPECT_EQ(l.gm->Object.get(), nullptr); }},
+         "Objects on 'Cup': parent: not set", [](Level& l) { EXPECT_EQ(l.gm->Object.get(), nullptr); }},
         {"interaction button of the level", [](Level& l) { l.gm->InteractionBtn = {}; },
          [](Level& l) {
              Objects& cup = lyingObject(l, l.hand);
              for (int i = 0; i < 3; ++i) cup.Interact();
          },
-         "Objects on 'Cup': interactionbtn is not set", [](Level& l) { EXPECT_FALSE(l.shown(l.interactionBtn)); }},
+         "Objects on 'Cup': interactionbtn: not set", [](Level& l) { EXPECT_FALSE(l.shown(l.interactionBtn)); }},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST(InteractionScene, AMissingReferenceIsOneErrorNamingObjectAndFieldAndTheStep
         c.act(l);
         EXPECT_EQ(l.errors(c.error), 1);
         for (auto& line : l.log.lines())
-            if (line.level == LogLevel::Error && line.text.find("is not set") != std::string::npos)
+            if (line.level == LogLevel::Error && line.text.find(": not set") != std::string::npos)
                 EXPECT_NE(line.text.find(c.error), std::string::npos) << "another error: " << line.text;
         c.unchanged(l);
         EXPECT_TRUE(l.paired());
