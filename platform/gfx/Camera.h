@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 

@@ -18,7 +18,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/LayerMask.h"
+#include "platform/core/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ph {

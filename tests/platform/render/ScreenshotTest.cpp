@@ -12,6 +12,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Widgets.h"

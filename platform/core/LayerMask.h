@@ -1,5 +1,5 @@
-// Layer masks: which of the 32 layers a cast or a query looks at. In files, a number or a list
-// of layer names (from the project settings) and numbers.
+// Layer masks: which of the 32 layers a cast, a query or a camera looks at. In files, a number
+// or a list of layer names (from the project settings) and numbers.
 #pragma once
 
 #include <cstdint>
