@@ -40,7 +40,7 @@ void EnvActivator::awake() {
 }
 
 ph::GameObject* chosenEntry(const std::vector<ph::Ref<ph::GameObject>>& array, const ph::Behaviour& owner,
-                            const char* field, ReportOnce& report) {
+                            const char* field, ph::ReportOnce& report) {
     const int choice = PlayerPrefsManager::CharacterPref();
     if (choice < 0 || size_t(choice) >= array.size()) {
         report.error(owner, field, std::string(field) + ": no entry for the chosen character " + std::to_string(choice) +

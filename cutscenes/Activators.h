@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 
 namespace ph {
@@ -42,7 +42,7 @@ public:
     void True();
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 // Fires its list once, when its object is created.
@@ -61,7 +61,7 @@ public:
     void awake() override;
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 // Switches the chosen character's entry on or off on request; the others stay as they are.
@@ -72,7 +72,7 @@ public:
     void ActivateCurrentPlayer(bool status);
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 // Switches the chosen character's set-piece model on each time its object comes on, or on
@@ -85,10 +85,10 @@ public:
     void ActivateDummyPlayer();
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 // The entry of `array` for the stored character choice, or null with one error naming the
 // field (an entry missing for a character that can be chosen is a scene error).
 ph::GameObject* chosenEntry(const std::vector<ph::Ref<ph::GameObject>>& array, const ph::Behaviour& owner,
-                            const char* field, ReportOnce& report);
+                            const char* field, ph::ReportOnce& report);

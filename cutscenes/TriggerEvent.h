@@ -2,7 +2,7 @@
 // delay), the antagonist's car passing, and the water that fails the level.
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 
 class PushController;
@@ -30,7 +30,7 @@ public:
     void onTriggerEnter(ph::Collider& other) override;
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };
 
 // Water the player must not step into: the level fails half a second after the player enters.
@@ -40,5 +40,5 @@ public:
     void GameOverFun();
 
 private:
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

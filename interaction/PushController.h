@@ -6,7 +6,7 @@
 // car passed first (its trigger sets TeacherGone) decides whether the task counts as done.
 #pragma once
 
-#include "interaction/ReportOnce.h"
+#include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 
 namespace ph {
@@ -42,5 +42,5 @@ private:
     ph::Routine EndRoutine();
     bool ready();
 
-    ReportOnce m_report;
+    ph::ReportOnce m_report;
 };

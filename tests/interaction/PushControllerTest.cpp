@@ -164,7 +164,7 @@ TEST_F(PushTest, AMissingBarrierIsSaidOnceAndNothingMoves) {
     animator->setFloat("PushValue", 2.0f);
     hold();
     step(20);
-    EXPECT_EQ(errors("PushController on 'Pusher': Barier is not set"), 1);
+    EXPECT_EQ(errors("PushController on 'Pusher': Barier: not set"), 1);
     EXPECT_FLOAT_EQ(pusher->transform().position().z, -1.0f);
     EXPECT_FALSE(animator->getBool("Push"));
 }
