@@ -9,6 +9,11 @@ std::mt19937& Random::engine() {
 
 void Random::seed(uint32_t s) { engine().seed(s); }
 
+uint32_t Random::entropySeed() {
+    std::random_device device;
+    return uint32_t(device());
+}
+
 int Random::range(int a, int b) {
     if (b <= a) return a;
     std::uniform_int_distribution<int> d(a, b - 1);

@@ -200,6 +200,12 @@ ScenarioResult ScenarioRunner::runFile(const std::string& path) {
     return run(*doc, fs::path(path).parent_path().string(), displayPath(path));
 }
 
+namespace {
+uint32_t g_defaultSeed = 1;
+}  // namespace
+
+void ScenarioRunner::setDefaultSeed(uint32_t seed) { g_defaultSeed = seed; }
+
 ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, const std::string& display) {
     ScenarioResult result;
     auto malformed = [&](const std::string& what) {
@@ -218,7 +224,7 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
         if (auto e = validateStep(steps[i]); !e.empty()) return malformed(stepError(i, steps[i], e));
     double fps = sc.value("fps", 60.0);
     if (!(fps >= 1 && fps <= 10000)) return malformed("\"fps\" must be between 1 and 10000");
-    uint32_t seed = sc.contains("seed") && sc["seed"].is_number_integer() ? uint32_t(sc["seed"].get<int64_t>()) : 1u;
+    uint32_t seed = sc.contains("seed") && sc["seed"].is_number_integer() ? uint32_t(sc["seed"].get<int64_t>()) : g_defaultSeed;
 
     auto resolvePath = [&](const std::string& p) {
         if (p.rfind("content/", 0) == 0) {

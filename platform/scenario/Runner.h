@@ -6,6 +6,7 @@
 // and last "N passed, M failed".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -25,6 +26,10 @@ struct ScenarioResult {
 class ScenarioRunner {
 public:
     explicit ScenarioRunner(std::ostream& out) : m_out(out) {}
+    // The seed of the random source for scenarios that name none, in every runner of this
+    // program (1 unless set: `prankhouse run` and the tests repeat). `prankhouse play` sets the
+    // seed of its run here. A scenario's own "seed" always wins.
+    static void setDefaultSeed(uint32_t seed);
     // Runs one scenario file; `display` names it in messages.
     ScenarioResult runFile(const std::string& path);
     ScenarioResult run(const nlohmann::json& scenario, const std::string& baseDir, const std::string& display);

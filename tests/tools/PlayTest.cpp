@@ -5,11 +5,27 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "tests/support/Program.h"
 
 using ph::test::runProgram;
+
+namespace {
+
+const std::string kReplay = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/core/replay_after_last_level.json";
+
+// The level that "next" after the last level chose in a run of the replay scenario.
+std::string replayedLevel(const std::string& output) {
+    std::smatch m;
+    static const std::regex line(R"(print prefs\.int:CurrentLevel = (\d+))");
+    return std::regex_search(output, m, line) ? m[1].str() : "";
+}
+
+}  // namespace
 
 TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
     // No such video driver at all, and a driver that draws where nobody can see.
@@ -37,4 +53,58 @@ TEST(Play, RefusesOptionsItDoesNotKnow) {
     EXPECT_NE(out.find("scene name"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(runProgram("play --size 10x10 --screenshot x.png", out), 2);
+}
+
+TEST(Play, EachLaunchRollsOtherDiceAndTheSeedItReportsRollsThemAgain) {
+    std::set<std::string> levels;
+    std::string first;
+    for (int i = 0; i < 8; ++i) {
+        std::string out;
+        ASSERT_EQ(runProgram("play --headless --scenario " + kReplay, out), 0) << out;
+        ASSERT_NE(replayedLevel(out), "") << out;
+        levels.insert(replayedLevel(out));
+        if (i == 0) first = out;
+    }
+    // Eight launches on the same dice replay one level; eight fair rolls of nine all alike
+    // come about once in five million.
+    EXPECT_GT(levels.size(), 1u);
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first, m, std::regex(R"(random seed (\d+))"))) << first;
+    std::string again;
+    ASSERT_EQ(runProgram("play --headless --seed " + m[1].str() + " --scenario " + kReplay, again), 0) << again;
+    EXPECT_EQ(replayedLevel(again), replayedLevel(first));
+}
+
+TEST(Play, AScenarioThatNamesItsSeedKeepsIt) {
+    // The sandbox house names seed 1: whatever the program's dice, it plays the same way.
+    const std::string sandbox = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/sandbox.json";
+    auto story = [](const std::string& out) { return out.substr(out.find('\n') + 1); };  // past the seed line
+    std::string a, b;
+    EXPECT_EQ(runProgram("play --headless --seed 7 --scenario " + sandbox, a), 0) << a;
+    EXPECT_EQ(runProgram("play --headless --seed 8 --scenario " + sandbox, b), 0) << b;
+    EXPECT_EQ(story(a), story(b));
+}
+
+TEST(Play, ASeedThatIsNoWholeNumberIsRefused) {
+    const std::string wholeNumber = "--seed takes a whole number from 0 to 4294967295";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--seed", "--seed needs a value"}, {"--seed -1", wholeNumber}, {"--seed 4294967296", wholeNumber},
+        {"--seed 12ab", wholeNumber},       {"--seed ''", wholeNumber},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        std::string out;
+        EXPECT_EQ(runProgram(std::string("play --headless ") + args, out), 2);
+        EXPECT_NE(out.find(message), std::string::npos) << out;
+    }
+}
+
+TEST(Play, RunKeepsOneSeedForScenariosThatNameNone) {
+    // Scenario files and tests repeat: the same level on every run.
+    std::string a, b;
+    ASSERT_EQ(runProgram("run " + kReplay, a), 0) << a;
+    ASSERT_EQ(runProgram("run " + kReplay, b), 0) << b;
+    EXPECT_NE(replayedLevel(a), "");
+    EXPECT_EQ(replayedLevel(a), replayedLevel(b));
 }

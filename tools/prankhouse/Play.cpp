@@ -51,6 +51,17 @@ std::string startScene(const PlayOptions& o) {
 
 std::string scenePath(const std::string& name) { return "content/scenes/" + name + ".json"; }
 
+// Every launch rolls other dice (the level replayed after the last one, the punishment, the
+// cat's goals); the seed it prints plays them again with --seed. Scenario files that name a
+// seed keep theirs.
+void seedTheDice(const PlayOptions& o) {
+    const uint32_t seed = o.seed ? *o.seed : Random::entropySeed();
+    Random::seed(seed);
+    ScenarioRunner::setDefaultSeed(seed);
+    std::printf("prankhouse: random seed %u (play --seed %u repeats it)\n", seed, seed);
+    std::fflush(stdout);
+}
+
 int runScenarioFile(const std::string& file) {
     ScenarioRunner runner(std::cout);
     ScenarioResult r = runner.runFile(file);
@@ -227,6 +238,14 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (v.empty() || v.size() > 10 || v.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoull(v) > 0xFFFFFFFFull) {
+                error = "--seed takes a whole number from 0 to 4294967295";
+                return false;
+            }
+            o.seed = uint32_t(std::stoull(v));
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, o.width, o.height)) {
@@ -243,6 +262,7 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
 }
 
 int play(const PlayOptions& o) {
+    seedTheDice(o);
 #ifdef PRANKHOUSE_HAS_CLIENT
     if (!o.screenshot.empty()) return screenshot(o);
     if (!o.headless) {

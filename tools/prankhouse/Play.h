@@ -1,6 +1,8 @@
 // `prankhouse play`: the game in a window, or headless, or one screenshot.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct PlayOptions {
     double at = -1;          // seconds of the screenshot
     std::string screenshot;  // PNG to write
     int width = 1280, height = 720;
+    // The dice of the run; drawn from the system's entropy when not given.
+    std::optional<uint32_t> seed;
 };
 
 // False with `error` set for options it does not understand.

@@ -21,7 +21,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: prankhouse [play [--headless] [--fullscreen] [--debug-view] [--scene NAME] [--level N]\n"
-                 "                       [--runtime-demo | --scenario FILE]\n"
+                 "                       [--runtime-demo | --scenario FILE] [--seed N]\n"
                  "                       [--at SECONDS --screenshot FILE.png [--size WxH]]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"
                  "       prankhouse run SCENARIO.json... run scenario files headless\n");
