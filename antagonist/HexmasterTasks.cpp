@@ -6,6 +6,7 @@
 #include "cutscenes/TimelineController.h"
 #include "interaction/Item.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Physics.h"
 
 using namespace ph;
 
@@ -119,15 +120,76 @@ void SimpleHexmasterTasksIncrement::PerformTask() {
 
 // ---- The spray ------------------------------------------------------------------------------------
 
+namespace {
+
+// The spray's reach: 20 along the can's aim, 5 either side of that line.
+constexpr float kSprayReach = 20.0f;
+constexpr float kSprayRadius = 5.0f;
+
+// The object whose tag counts for a collider: its body's, else its own.
+GameObject& bodyObject(Collider& c) {
+    Rigidbody* rb = c.attachedRigidbody();
+    return rb ? rb->gameObject() : c.gameObject();
+}
+
+Vec3 shapeCentre(const Collider& c) {
+    const Transform& t = c.transform();
+    return t.position() + t.rotation() * c.describe().center;
+}
+
+// The first thing on the line from `from` to the middle of `c`: c itself when nothing stands
+// between (or when `from` is inside it).
+RaycastHit lineTo(Vec3 from, Collider& c) {
+    RaycastHit seen;
+    const Vec3 to = shapeCentre(c) - from;
+    if (c.distanceTo(from) <= 0 || !Physics::raycast(from, to, seen, to.length() + 0.01f)) {
+        seen = RaycastHit{};
+        seen.point = from;
+        seen.collider = &c;
+        seen.rigidbody = c.attachedRigidbody();
+        seen.transform = &bodyObject(c).transform();
+    }
+    return seen;
+}
+
+}  // namespace
+
 void Spray::update() {
     if (!spraying) return;
-    const Transform& t = transform();
-    hit = RaycastHit{};
-    if (!Physics::sphereCast(t.position(), 5.0f, t.forward(), hit, 20.0f)) return;
+    if (!castSpray(transform().position(), transform().forward())) return;
     Transform* body = hit.transform.get();
     if (!body || !body->gameObject().compareTag("AI")) return;
     Log::info("Hexmaster raycast");
     if (!SprayBegan) PerformTask();
+}
+
+bool Spray::castSpray(Vec3 from, Vec3 aim) {
+    hit = RaycastHit{};
+    // The cast passes by whatever its wide start sphere already touches: the floor and the
+    // furniture round the can, and her as well when she stands within 5 m. Up close she is met
+    // at once, ahead of the can, when nothing stands between.
+    for (Collider* c : Physics::overlapSphere(from, kSprayRadius, kDefaultRaycastLayers)) {
+        GameObject& owner = bodyObject(*c);
+        if (!owner.compareTag("AI") || dot(shapeCentre(*c) - from, aim) < 0) continue;
+        RaycastHit seen = lineTo(from, *c);
+        if (seen.transform.get() != &owner.transform()) continue;
+        hit = seen;
+        hit.distance = 0;
+        return true;
+    }
+    if (!Physics::sphereCast(from, kSprayRadius, aim, hit, kSprayReach)) return false;
+    // The cast's sphere reaches 5 past the end of the spray.
+    if (dot(hit.point - from, aim) > kSprayReach) {
+        hit = RaycastHit{};
+        return false;
+    }
+    // A wall that the start sphere touched was passed by the cast, yet it stands in the way.
+    Collider* met = hit.collider.get();
+    if (met && bodyObject(*met).compareTag("AI")) {
+        RaycastHit seen = lineTo(from, *met);
+        if (seen.transform.get() != hit.transform.get()) hit = seen;
+    }
+    return bool(hit.collider);
 }
 
 void Spray::SprayMagic(bool Status) { spraying = Status; }

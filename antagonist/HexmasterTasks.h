@@ -69,4 +69,6 @@ public:
 
 private:
     void setKeyOffered(bool on);
+    // Fills `hit` with what the spray meets now; true when it met something.
+    bool castSpray(ph::Vec3 from, ph::Vec3 aim);
 };

@@ -291,25 +291,53 @@ TEST(HexmasterTasks, SprayMakesHerLaughForTwentyFiveSecondsAndOffersTheKey) {
     });
 }
 
-TEST(HexmasterTasks, SprayHitsHerOnlyWithinTwentyAlongItsAim) {
+TEST(HexmasterTasks, SprayHitsHerAnywhereWithinItsReachUnlessSomethingStandsBetween) {
+    // The can 1 m above the floor aims along +z; a cupboard beside it is within the start
+    // sphere of its cast, as the floor is.
+    auto wall = [](Vec3 at) {
+        return [at](Day& d) {
+            auto& o = d.w.createObject("Wall");
+            o.transform().setPosition(at);
+            o.addComponent<BoxCollider>().setSize({8, 3, 0.2f});
+        };
+    };
     struct Case {
         const char* name;
         Vec3 her;
         bool starts;
+        std::function<void(Day&)> extra;
     };
     const Case cases[] = {
-        {"ahead within 20", {0, 0, 12}, true},
-        {"ahead beyond 20 and the sphere", {0, 0, 27}, false},
-        {"off to the side of the 5-wide lane", {9, 0, 10}, false},
-        {"behind", {0, 0, -10}, false},
+        {"2 m ahead, inside the cast's start sphere", {0, 0, 2}, true, nullptr},
+        {"4 m ahead", {0, 0, 4}, true, nullptr},
+        {"4 m ahead and 3 to the side", {3, 0, 4}, true, nullptr},
+        {"6 m ahead", {0, 0, 6}, true, nullptr},
+        {"15 m ahead", {0, 0, 15}, true, nullptr},
+        {"15 m ahead and 4.5 to the side", {4.5f, 0, 15}, true, nullptr},
+        {"21 m ahead: beyond the spray's reach", {0, 0, 21}, false, nullptr},
+        {"off to the side of the 5-wide lane", {9, 0, 10}, false, nullptr},
+        {"behind the can, inside the start sphere", {0, 0, -2}, false, nullptr},
+        {"behind", {0, 0, -10}, false, nullptr},
+        {"4 m ahead behind a wall the start sphere touches", {0, 0, 4}, false, wall({0, 1.5f, 3})},
+        {"15 m ahead behind a wall the start sphere touches", {0, 0, 15}, false, wall({0, 1.5f, 3})},
+        {"15 m ahead behind a far wall", {0, 0, 15}, false, wall({0, 1.5f, 10})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Day d;
+        auto& floor = d.w.createObject("Floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().setSize({80, 1, 80});
+        auto& cupboard = d.w.createObject("Cupboard");
+        cupboard.transform().setPosition({-2, 1, 1});
+        cupboard.addComponent<BoxCollider>().setSize({1, 2, 1});
         d.her->addComponent<Rigidbody>().setKinematic(true);
         auto& body = d.her->addComponent<CapsuleCollider>();
-        body.setCenter({0, 1, 0});
+        body.setRadius(0.3f);
+        body.setHeight(1.7f);
+        body.setCenter({0, 0.85f, 0});
         d.her->transform().setPosition(c.her);
+        if (c.extra) c.extra(d);
         auto& can = d.w.createObject("SprayCan");
         can.transform().setPosition({0, 1, 0});
         auto& spray = can.addComponent<Spray>();
@@ -320,6 +348,7 @@ TEST(HexmasterTasks, SprayHitsHerOnlyWithinTwentyAlongItsAim) {
         d.w.tick(kFrame);
         EXPECT_EQ(spray.SprayBegan, c.starts);
         EXPECT_EQ(d.log.count("Hexmaster raycast") > 0, c.starts);
+        EXPECT_EQ(spray.hit.transform.get() == &d.her->transform(), c.starts);
         d.w.tick(kFrame);
         // Further hits while she laughs start nothing more.
         EXPECT_EQ(spray.runningRoutines("PerformingTask"), c.starts ? 1 : 0);
