@@ -217,15 +217,22 @@ void EnemySightNew::SightTest() {
         const Vec3 forward = t.forward();
         const Vec3 right = t.right();
         RaycastHit hit;
+        // Up close the player's body reaches into the lane's sphere at her eye: what the lane
+        // meets there is the first thing she sees. Only her own colliders, which hold the eye
+        // point, are looked through.
+        auto lane = [&](Vec3 dir) {
+            return Physics::sphereCast(eye, kSightRadius, dir, hit, sightDistance, kDefaultRaycastLayers,
+                                       QueryTriggers::UseGlobal, StartOverlap::Hit);
+        };
 
-        if (Physics::sphereCast(eye, kSightRadius, forward, hit, sightDistance)) sawPlayer(hit, d);
+        if (lane(forward)) sawPlayer(hit, d);
 
         const Vec3 rightLane = (forward + right).normalized();
-        if (Physics::sphereCast(eye, kSightRadius, rightLane, hit, sightDistance)) sawPlayer(hit, d);
+        if (lane(rightLane)) sawPlayer(hit, d);
         else if (Physics::raycast(eye, rightLane, hit, sightDistance)) sawPlayer(hit, d);
 
         const Vec3 leftLane = (forward - right).normalized();
-        if (Physics::sphereCast(eye, kSightRadius, leftLane, hit, sightDistance)) sawPlayer(hit, d);
+        if (lane(leftLane)) sawPlayer(hit, d);
 
         if (state == states::CHASE && d > sightDistance) {
             state = states::PATROL;

@@ -6,7 +6,11 @@
 // Casts use every layer but 2 ("Ignore Raycast") unless a mask is given. Trigger volumes are hit
 // only when the project setting physics.queriesHitTriggers is true or the call asks for them.
 // A collider that contains the ray's start, or overlaps the sphere at its start, is not hit;
-// the first collider along the cast decides.
+// the first collider along the cast decides. A sphere cast may ask for StartOverlap::Hit: then
+// a collider that overlaps the start sphere ahead of the start point is hit at distance 0 (the
+// nearest such one, with the start point as the point and the normal against the cast), while
+// one that contains the start point, or only grazes the start sphere beside or behind it (the
+// floor under a level cast), is still passed by.
 #pragma once
 
 #include <limits>
@@ -24,6 +28,8 @@
 namespace ph {
 
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
+// What a sphere cast makes of colliders its start sphere already overlaps (see above).
+enum class StartOverlap { Skip, Hit };
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr LayerMask kDefaultRaycastLayers{~(1u << kIgnoreRaycastLayer)};
@@ -65,7 +71,8 @@ public:
                         LayerMask mask = kDefaultRaycastLayers, QueryTriggers q = QueryTriggers::UseGlobal);
     static bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                            float maxDistance = std::numeric_limits<float>::infinity(),
-                           LayerMask mask = kDefaultRaycastLayers, QueryTriggers q = QueryTriggers::UseGlobal);
+                           LayerMask mask = kDefaultRaycastLayers, QueryTriggers q = QueryTriggers::UseGlobal,
+                           StartOverlap overlaps = StartOverlap::Skip);
     static std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask = kAllLayers,
                                                 QueryTriggers q = QueryTriggers::UseGlobal);
 
@@ -104,7 +111,7 @@ public:
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask, QueryTriggers q);
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
-                    QueryTriggers q);
+                    QueryTriggers q, StartOverlap overlaps = StartOverlap::Skip);
     void overlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers q, std::vector<Collider*>& out);
 
     Vec3 gravity() const;

@@ -180,11 +180,17 @@ struct PhysicsImpl {
         float radius = 0;  // 0 for rays
         LayerMask mask;
         bool triggers = false;
+        bool hitStartOverlaps = false;  // StartOverlap::Hit
     };
 
     bool accepts(const ColliderSlot& s, const Query& q) const;
-    // The start point inside a collider (or the start sphere touching it): that collider is not hit.
-    static bool startsInside(const ColliderSlot& s, const Query& q, int triangle);
+    // How a collider (one triangle of a mesh, or all of it for -1) meets the start of a cast.
+    enum class StartContact {
+        Clear,    // outside the start sphere: the sweep decides
+        Skipped,  // contains the start point, or overlaps the start sphere and is passed by
+        Met,      // overlaps the start sphere ahead of the start point: hit at distance 0 (`gap` away)
+    };
+    static StartContact startContact(const ColliderSlot& s, const Query& q, int triangle, float* gap = nullptr);
     ColliderSlot* slotFor(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) const;
     bool cast(const Query& q, RaycastHit* out);
     void overlap(Vec3 center, float radius, LayerMask mask, bool triggers, std::vector<Collider*>& out);

@@ -15,14 +15,25 @@ bool PhysicsImpl::accepts(const ColliderSlot& s, const Query& q) const {
     return q.mask.contains(s.collider->gameObject().layer()) && (!s.trigger || q.triggers);
 }
 
-bool PhysicsImpl::startsInside(const ColliderSlot& s, const Query& q, int triangle) {
+PhysicsImpl::StartContact PhysicsImpl::startContact(const ColliderSlot& s, const Query& q, int triangle, float* gap) {
+    const bool mesh = s.desc.kind == ShapeDesc::MeshShape;
+    if (mesh && q.radius <= 0) return StartContact::Clear;  // rays from inside a mesh meet its back faces, which are skipped
     const Transform& t = s.collider->transform();
-    Vec3 local = t.rotation().conjugate() * (q.origin - t.position());
-    if (s.desc.kind == ShapeDesc::MeshShape) {
-        if (q.radius <= 0) return false;  // rays from inside a mesh meet its back faces, which are skipped
-        return meshTriangleDistance(s.desc, triangle, local) <= q.radius;
-    }
-    return shapeDistance(s.desc, local) <= q.radius;
+    const Quat inv = t.rotation().conjugate();
+    const Vec3 local = inv * (q.origin - t.position());
+    auto distanceAt = [&](Vec3 p) {
+        return mesh && triangle >= 0 ? meshTriangleDistance(s.desc, triangle, p) : shapeDistance(s.desc, p);
+    };
+    const float d = distanceAt(local);
+    if (d > q.radius) return StartContact::Clear;
+    if (!q.hitStartOverlaps || d <= 0) return StartContact::Skipped;
+    // Only what the cast moves into is met: the floor under a level cast and a wall at its back
+    // merely graze the start sphere. The sphere must close on it at more than a hundredth of its
+    // speed.
+    const float step = 0.01f * q.radius;
+    if (distanceAt(local + (inv * q.dir) * step) > d - 0.01f * step) return StartContact::Skipped;
+    if (gap) *gap = d;
+    return StartContact::Met;
 }
 
 struct PhysicsImpl::Best {
@@ -30,6 +41,8 @@ struct PhysicsImpl::Best {
     ColliderSlot* slot = nullptr;
     Vec3 point, normal;
     bool hit = false;
+    float startGap = 0;  // how far the start point is from the collider hit (the radius or more
+                         // unless it was met at the start)
 };
 
 ColliderSlot* PhysicsImpl::slotFor(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) const {
@@ -53,13 +66,14 @@ struct PhysicsImpl::RayHits : btCollisionWorld::RayResultCallback {
         ColliderSlot* s = m->slotFor(r.m_collisionObject, r.m_localShapeInfo);
         if (!s || !m->accepts(*s, *q)) return m_closestHitFraction;
         int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (startsInside(*s, *q, tri)) return m_closestHitFraction;
+        if (startContact(*s, *q, tri) != StartContact::Clear) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         best->hit = true;
         best->fraction = r.m_hitFraction;
+        best->startGap = q->radius;
         best->slot = s;
         best->normal = ph3(n.normalized());
         best->point = q->origin + q->dir * (q->length * r.m_hitFraction);
@@ -75,12 +89,13 @@ struct PhysicsImpl::SweepHits : btCollisionWorld::ConvexResultCallback {
         ColliderSlot* s = m->slotFor(r.m_hitCollisionObject, r.m_localShapeInfo);
         if (!s || !m->accepts(*s, *q)) return m_closestHitFraction;
         int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (startsInside(*s, *q, tri)) return m_closestHitFraction;
+        if (startContact(*s, *q, tri) != StartContact::Clear) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         best->hit = true;
         best->fraction = r.m_hitFraction;
+        best->startGap = q->radius;
         best->slot = s;
         best->normal = ph3(n.normalized());
         best->point = ph3(r.m_hitPointLocal);
@@ -105,13 +120,15 @@ struct PhysicsImpl::Gather : btBroadphaseRayCallback {
         if (info.single) {
             if (!m->accepts(*info.single, *q)) return true;
             // Cheap and common: her own capsule and hearing sphere around the eye.
-            if (info.single->desc.kind != ShapeDesc::MeshShape && startsInside(*info.single, *q, -1)) return true;
+            if (info.single->desc.kind != ShapeDesc::MeshShape &&
+                startContact(*info.single, *q, -1) == StartContact::Skipped)
+                return true;
         } else if (!info.bodyObject) {
             return true;
         } else {
             bool any = false;
             for (ColliderSlot* s : info.body->members)
-                if (m->accepts(*s, *q) && !startsInside(*s, *q, -1)) any = true;
+                if (m->accepts(*s, *q) && startContact(*s, *q, -1) != StartContact::Skipped) any = true;
             if (!any) return true;
         }
         float t = entry(proxy->m_aabbMin, proxy->m_aabbMax);
@@ -152,9 +169,25 @@ bool PhysicsImpl::cast(const Query& q, RaycastHit* out) {
     sweepHits.m = this;
     sweepHits.q = &q;
     sweepHits.best = &best;
+    // A collider met at the start: at distance 0, the nearest of them first.
+    auto meetAtStart = [&](ColliderSlot* s, float gap) {
+        if (best.hit && best.fraction == 0 && best.startGap <= gap) return;
+        best.hit = true;
+        best.fraction = 0;
+        best.startGap = gap;
+        best.slot = s;
+        best.point = q.origin;
+        best.normal = -q.dir;
+    };
     // Boxes, spheres and capsules are cast against directly; meshes go through Bullet.
     auto testSlot = [&](ColliderSlot* s) {
-        if (!accepts(*s, q) || startsInside(*s, q, -1)) return;
+        if (!accepts(*s, q)) return;
+        float gap = 0;
+        switch (startContact(*s, q, -1, &gap)) {
+            case StartContact::Skipped: return;
+            case StartContact::Met: meetAtStart(s, gap); return;
+            case StartContact::Clear: break;
+        }
         const Transform& tr = s->collider->transform();
         Quat inv = tr.rotation().conjugate();
         float limit = best.hit ? best.fraction * q.length : q.length;
@@ -165,6 +198,7 @@ bool PhysicsImpl::cast(const Query& q, RaycastHit* out) {
         Quat rot = tr.rotation();
         best.hit = true;
         best.fraction = t / q.length;
+        best.startGap = q.radius;
         best.slot = s;
         best.normal = rot * n;
         best.point = tr.position() + rot * p;
@@ -179,6 +213,15 @@ bool PhysicsImpl::cast(const Query& q, RaycastHit* out) {
         if (tag->single->desc.kind != ShapeDesc::MeshShape) {
             testSlot(tag->single);
             return;
+        }
+        if (q.hitStartOverlaps && accepts(*tag->single, q)) {
+            // A mesh the start sphere reaches into ahead is met there; its triangles that the
+            // start sphere only grazes are passed by below, as in any cast.
+            float gap = 0;
+            if (startContact(*tag->single, q, -1, &gap) == StartContact::Met) {
+                meetAtStart(tag->single, gap);
+                return;
+            }
         }
         rayHits.m_closestHitFraction = sweepHits.m_closestHitFraction = best.hit ? best.fraction : 1.0f;
         if (q.radius > 0)
@@ -345,7 +388,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
-                              QueryTriggers qt) {
+                              QueryTriggers qt, StartOverlap overlaps) {
     if (!validCast(origin, direction, maxDistance, radius, "sphereCast")) return false;
     PhysicsImpl::Query q;
     q.origin = origin;
@@ -354,6 +397,7 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     q.radius = radius;
     q.mask = mask;
     q.triggers = qt == QueryTriggers::Collide || (qt == QueryTriggers::UseGlobal && m->hitTriggers);
+    q.hitStartOverlaps = overlaps == StartOverlap::Hit;
     if (!castTrace().on) return m->cast(q, hit);
     RaycastHit local;
     RaycastHit* out = hit ? hit : &local;
@@ -386,9 +430,9 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask 
 }
 
 bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                         QueryTriggers q) {
+                         QueryTriggers q, StartOverlap overlaps) {
     PhysicsWorld* pw = currentPhysics();
-    return pw && pw->sphereCast(origin, radius, direction, maxDistance, &hit, mask, q);
+    return pw && pw->sphereCast(origin, radius, direction, maxDistance, &hit, mask, q, overlaps);
 }
 
 std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers q) {

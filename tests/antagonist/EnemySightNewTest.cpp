@@ -71,8 +71,24 @@ struct SightCase {
 TEST(EnemySightNew, SightLanesDecideChaseAndCapture) {
     const float lane = 6.0f / std::sqrt(2.0f);
     const SightCase cases[] = {
+        // Up close the player's capsule comes within the cast sphere's radius of her eye.
+        {"plain view at 0.5: captured", {0, 0, 0.5f}, nullptr, states::ATTACK, true},
+        {"plain view at 0.6: captured", {0, 0, 0.6f}, nullptr, states::ATTACK, true},
+        {"plain view at 0.75: captured", {0, 0, 0.75f}, nullptr, states::ATTACK, true},
+        {"plain view at 0.95: captured", {0, 0, 0.95f}, nullptr, states::ATTACK, true},
         {"plain view at exactly attackDistance: captured", {0, 0, 1}, nullptr, states::ATTACK, true},
         {"a little farther: chase", {0, 0, 1.05f}, nullptr, states::CHASE, true},
+        {"attackDistance + 0.1: chase", {0, 0, 1.1f}, nullptr, states::CHASE, true},
+        {"close on the right lane: captured", {0.5f, 0, 0.5f}, nullptr, states::ATTACK, true},
+        {"a wall within 0.5 of her eye hides the player behind it", {0, 0, 0.75f},
+         [](Room& r) { r.wall({0, 1.25f, 0.27f}, {4, 2.5f, 0.04f}); }, states::PATROL, false},
+        {"a wall within 0.5 of her eye hides the player farther off", {0, 0, 5},
+         [](Room& r) { r.wall({0, 1.25f, 0.3f}, {4, 2.5f, 0.1f}); }, states::PATROL, false},
+        {"the floor she has sunk into a little does not blind her", {0, 0, 5},
+         [](Room& r) { r.wall({0, -0.497f, 0}, {40, 1, 40}); }, states::CHASE, true},
+        {"a wall at her back within 0.5 does not blind her", {0, 0, 5},
+         [](Room& r) { r.wall({0, 1.25f, -0.4f}, {4, 2.5f, 0.2f}); }, states::CHASE, true},
+        {"close behind her, within the cast sphere: unseen", {0, 0, -0.5f}, nullptr, states::PATROL, false},
         {"far ahead within reach: chase", {0, 0, 50}, nullptr, states::CHASE, true},
         {"behind a wall within reach: unseen", {0, 0, 8}, [](Room& r) { r.wall({0, 1.25f, 4}, {4, 2.5f, 0.2f}); },
          states::PATROL, false},

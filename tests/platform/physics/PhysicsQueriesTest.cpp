@@ -29,7 +29,45 @@ TEST(PhysicsCasts, Table) {
         ear.setRadius(5);
         ear.setTrigger(true);
     };
+    auto startHit = [](RaycastHit& h) {
+        return Physics::sphereCast(kEye, 0.5f, kForward, h, 60, kDefaultRaycastLayers, QueryTriggers::UseGlobal,
+                                   StartOverlap::Hit);
+    };
     const CastCase cases[] = {
+        {"by default a player within the start sphere is passed by", [](World& w) { player(w, {0, 0, 0.8f}); },
+         sphereFwd, ""},
+        {"on request a player within the start sphere, ahead, is hit", [](World& w) { player(w, {0, 0, 0.8f}); },
+         startHit, "player"},
+        {"on request her own capsule, which holds the eye, is still passed by",
+         [=](World& w) {
+             withHer(w);
+             player(w, {0, 0, 10});
+         },
+         startHit, "player"},
+        {"on request a floor that the level cast's start sphere grazes is passed by",
+         [](World& w) {
+             box(w, "floor", {0, 0.7f, 0}, {40, 1, 40});
+             player(w, {0, 0, 10});
+         },
+         startHit, "player"},
+        {"on request a wall at the cast's back within the start sphere is passed by",
+         [](World& w) {
+             box(w, "wall", {0, 1.5f, -0.3f}, {4, 3, 0.2f});
+             player(w, {0, 0, 10});
+         },
+         startHit, "player"},
+        {"on request the nearest of what the start sphere meets decides",
+         [](World& w) {
+             box(w, "wall", {0, 1.5f, 0.25f}, {4, 3, 0.04f});
+             player(w, {0, 0, 0.8f});
+         },
+         startHit, "wall"},
+        {"on request a wall within the start sphere hides what lies beyond",
+         [](World& w) {
+             box(w, "wall", {0, 1.5f, 0.3f}, {4, 3, 0.1f});
+             player(w, {0, 0, 10});
+         },
+         startHit, "wall"},
         {"nothing in the way: the player is seen", [](World& w) { player(w, {0, 0, 10}); }, sphereFwd, "player"},
         {"a wall between eye and player hides the player",
          [](World& w) {
@@ -190,6 +228,35 @@ TEST(PhysicsCasts, MeshFrontFacesOnlyForRaysAndOverlapSphere) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->gameObject().name(), "floor");
     EXPECT_EQ(Physics::overlapSphere({0, 0.2f, 0}, 2.0f).size(), 2u);
+}
+
+TEST(PhysicsCasts, WhatTheStartSphereMeetsOnRequestIsHitAtDistanceZero) {
+    World w;
+    player(w, {0, 0, 0.8f});
+    // A door wing of triangles across the lane, its near face within the start sphere.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-1, 0, 0}, {-1, 3, 0}, {1, 3, 0}, {1, 0, 0}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};  // front faces toward -z, toward her
+    auto& door = w.createObject("door");
+    door.transform().setPosition({3, 0, 0.35f});
+    door.addComponent<MeshCollider>().setMesh(std::shared_ptr<const Mesh>(mesh));
+    w.tick(0.02);
+
+    RaycastHit h;
+    ASSERT_TRUE(Physics::sphereCast(kEye, 0.5f, kForward, h, 60, kDefaultRaycastLayers, QueryTriggers::UseGlobal,
+                                    StartOverlap::Hit));
+    EXPECT_EQ(hitName(true, h), "player");
+    EXPECT_EQ(h.distance, 0.0f);
+    EXPECT_NEAR(distance(h.point, kEye), 0.0f, 1e-6f);
+    EXPECT_NEAR(dot(h.normal, kForward), -1.0f, 1e-6f);
+
+    // The door on the cast from a step to the right: its face is met at the start.
+    const Vec3 eye = kEye + Vec3{3, 0, 0};
+    EXPECT_FALSE(Physics::sphereCast(eye, 0.5f, kForward, h, 60));
+    ASSERT_TRUE(Physics::sphereCast(eye, 0.5f, kForward, h, 60, kDefaultRaycastLayers, QueryTriggers::UseGlobal,
+                                    StartOverlap::Hit));
+    EXPECT_EQ(hitName(true, h), "door");
+    EXPECT_EQ(h.distance, 0.0f);
 }
 
 // The casts meet boxes, spheres and capsules in closed form; marching the sphere along the cast
