@@ -34,8 +34,9 @@ uint32_t computeKind(const TypeInfo* t, const Component& sample) {
     uint32_t bits = 0;
     for (auto& k : known)
         if (k.type && t->isA(*k.type)) bits |= k.bit;
-    // A registered type is one C++ class, so one instance tells for all of them.
-    if (dynamic_cast<const PointerHandler*>(&sample)) bits |= kKindHandler;
+    // A registered type is one C++ class, so one instance tells for all of them. Only a
+    // behaviour can be one: it has the enabled flag the routing asks for.
+    if (dynamic_cast<const Behaviour*>(&sample) && dynamic_cast<const PointerHandler*>(&sample)) bits |= kKindHandler;
     return bits;
 }
 
