@@ -179,6 +179,15 @@ bool PhysicsImpl::cast(const Query& q, RaycastHit* out) {
         best.point = q.origin;
         best.normal = -q.dir;
     };
+    // Whether the start sphere reaches the object's bounds (a mesh is not walked triangle by
+    // triangle for a cast that starts far from it).
+    auto startWithinBounds = [&](const btCollisionObject* obj) {
+        btVector3 mn, mx;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
+        for (int i = 0; i < 3; ++i)
+            if (q.origin[i] < mn[i] - q.radius || q.origin[i] > mx[i] + q.radius) return false;
+        return true;
+    };
     // Boxes, spheres and capsules are cast against directly; meshes go through Bullet.
     auto testSlot = [&](ColliderSlot* s) {
         if (!accepts(*s, q)) return;
@@ -214,7 +223,7 @@ bool PhysicsImpl::cast(const Query& q, RaycastHit* out) {
             testSlot(tag->single);
             return;
         }
-        if (q.hitStartOverlaps && accepts(*tag->single, q)) {
+        if (q.hitStartOverlaps && accepts(*tag->single, q) && startWithinBounds(obj)) {
             // A mesh the start sphere reaches into ahead is met there; its triangles that the
             // start sphere only grazes are passed by below, as in any cast.
             float gap = 0;
