@@ -251,3 +251,86 @@ TEST(MyScriptTest, RunningIsStoredAtStartAndByRunOnAndRunOff) {
     s.RunOff();
     EXPECT_EQ(Prefs::getInt("Running", -1), 0);
 }
+
+// A reference left unset is said once, naming the object and the field, and the behaviour
+// does nothing else; a trigger entered by the wrong tag does nothing at all. Each case sets its
+// behaviour off twice and answers whether nothing else happened.
+TEST(ActivatorTest, AMissingReferenceIsSaidOnceAndTheWrongTagDoesNothing) {
+    struct Case {
+        const char* name;
+        const char* error;  // "" for none at all
+        std::function<std::function<bool()>(Level&)> run;
+    };
+    const Case cases[] = {
+        {"EnvActivator without Env", "EnvActivator on 'Activator': Env: not set",
+         [](Level& l) {
+             auto& a = dormant<EnvActivator>(l, "Activator");
+             a.gameObject().setActive(true);
+             a.gameObject().setActive(false);
+             a.gameObject().setActive(true);
+             return [] { return true; };
+         }},
+        {"AnimTrue without its agent", "AnimTrue on 'Friend': agent: no NavMeshAgent",
+         [](Level& l) {
+             GameObject& o = l.world.createObject("Friend");
+             Ref<FollowAi> follow(&o.addComponent<FollowAi>());
+             follow->setEnabled(false);
+             auto& a = o.addComponent<AnimTrue>();
+             l.run(5.1);
+             a.True();
+             return [follow] { return !follow->enabled(); };
+         }},
+        {"AnimTrue without FollowAi", "AnimTrue on 'Friend': no FollowAi",
+         [](Level& l) {
+             GameObject& o = l.world.createObject("Friend");
+             Ref<NavMeshAgent> agent(&o.addComponent<NavMeshAgent>());
+             agent->setEnabled(false);
+             auto& a = o.addComponent<AnimTrue>();
+             l.run(5.1);
+             a.True();
+             return [agent] { return !agent->enabled(); };
+         }},
+        {"DummyPlayerActivator with the chosen entry empty", "DummyPlayerActivator on 'SetPiece': DummyPlayers[1]: not set",
+         [](Level& l) {
+             PlayerPrefsManager::CharacterPref(1);
+             Ref<GameObject> boy(&l.world.createObject("DummyBoy"));
+             boy->setActive(false);
+             auto& a = dormant<DummyPlayerActivator>(l, "SetPiece");
+             a.DummyPlayers = {boy, Ref<GameObject>()};
+             a.gameObject().setActive(true);
+             a.ActivateDummyPlayer();
+             return [boy] { return !boy->activeSelf(); };
+         }},
+        {"TeacherCarTrigger without its push controller", "TeacherCarTrigger on 'CarTrigger': pushController: not set",
+         [](Level& l) {
+             auto fired = std::make_shared<int>(0);
+             l.volume("CarTrigger", {0, 0, 0}).addComponent<TeacherCarTrigger>().TriggerEvent.addListener(
+                 [fired] { ++*fired; });
+             GameObject& car = l.walker("Car", "TeacherCar");
+             for (int pass = 0; pass < 2; ++pass) {
+                 car.transform().setPosition({0, 0, 0});
+                 l.step(2);
+                 car.transform().setPosition({0, 0, 100});
+                 l.step(2);
+             }
+             return [fired] { return *fired == 2; };  // its list still runs on each pass
+         }},
+        {"WaterConditioner entered by another tag", "",
+         [](Level& l) {
+             l.volume("Water", {0, 0, 0}).addComponent<WaterConditioner>();
+             GameObject& cat = l.walker("Cat", "Cat");
+             cat.transform().setPosition({0, 0, 0});
+             l.run(2);
+             return [&l] { return !l.failed(); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level;
+        auto nothingElse = c.run(level);
+        level.step();
+        EXPECT_TRUE(nothingElse());
+        if (*c.error) EXPECT_EQ(level.errors(c.error), 1) << "said once, naming object and field";
+        EXPECT_EQ(level.errors(""), *c.error ? 1 : 0) << "and nothing else said";
+    }
+}

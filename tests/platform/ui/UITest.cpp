@@ -212,6 +212,51 @@ TEST_F(UITest, PointerDownAndUpReachPointerEvents) {
     EXPECT_FALSE(pe.pressed());
 }
 
+// A behaviour that takes the pointer on its own widget and writes down what reaches it.
+class PointerLog : public Behaviour, public PointerHandler {
+public:
+    std::vector<std::string> seen;
+    static std::string at(const PointerEventData& e, Vec2 v) {
+        return std::to_string(e.pointerId) + " " + std::to_string(int(v.x)) + "," + std::to_string(int(v.y));
+    }
+    void onPointerDown(const PointerEventData& e) override { seen.push_back("down " + at(e, e.position)); }
+    void onDrag(const PointerEventData& e) override { seen.push_back("drag " + at(e, e.delta)); }
+    void onPointerUp(const PointerEventData& e) override { seen.push_back("up " + at(e, e.position)); }
+};
+PH_REGISTER_TYPE(PointerLog, "TestPointerLog", ph::Behaviour) {}
+
+TEST_F(UITest, ABehaviourGetsDownDragAndUpOnItsOwnWidgetWhileEnabled) {
+    int clicks = 0;
+    button("Under", {600, 100}, {200, 200}, clicks);
+    GameObject& o = widget("Field", {600, 100}, {120, 120});
+    auto& log = o.addComponent<PointerLog>();
+    using Seen = std::vector<std::string>;
+
+    Input::touchBegan(2, {600, 100});
+    w.tick(1.0 / 60);
+    w.tick(1.0 / 60);  // resting: no drag
+    Input::touchMoved(2, {612, 95});
+    w.tick(1.0 / 60);
+    Input::touchMoved(2, {900, 400});  // dragged off its rectangle it still follows
+    w.tick(1.0 / 60);
+    Input::touchEnded(2, {900, 400});
+    w.tick(1.0 / 60);
+    EXPECT_EQ(log.seen, (Seen{"down 2 600,100", "drag 2 12,-5", "drag 2 288,305", "up 2 900,400"}));
+    EXPECT_EQ(clicks, 0) << "it takes the pointer from the button under it";
+
+    // A pointer on the button beside it, not on its own widget, does not reach it.
+    log.seen.clear();
+    tap({680, 180});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.seen.empty());
+
+    // Switched off, it neither hears the pointer nor takes it: the button under it does.
+    log.setEnabled(false);
+    tap({600, 100});
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(log.seen.empty());
+}
+
 TEST_F(UITest, TouchPhasesMoveOnAfterEachFrame) {
     Input::touchBegan(3, {10, 10});
     w.tick(1.0 / 60);
