@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the front end's content: the splash screen, the main menu, the character screen with
-its mode panel, the level screen, the models on show, their animations, the lock sprite, and the
-stand-in gameplay scene built on the sandbox house.
+its mode panel, the level screen, the models on show, their animations, and the lock sprite.
+The gameplay scene and its HUD are written by tools/content/generate.py (gen/gameplay.py, gen/hud.py),
+which takes this file's palette and button style.
 
 Run from the repository root after changing a layout: python3 tools/content/frontend.py
 The output is checked in; `prankhouse check content` validates it.
@@ -10,7 +11,6 @@ Canvases are laid out at 1920 x 1080 and scale with the screen's height, so a wi
 (up to 21:9) only adds room at the sides: everything a thumb needs is anchored to a corner,
 an edge or the centre, and nothing is placed in the top 90 units where an ad banner may sit.
 """
-import copy
 import json
 import os
 import struct
@@ -412,80 +412,6 @@ def level_scene():
     return scene("LevelSelection", show_stage([], (1.45, 0, 0)) + [models, screen])
 
 
-# ---- The stand-in gameplay scene --------------------------------------------------------------
-
-
-def retag(tree, suffix):
-    """A copy of an object tree whose ids (and the references between them) carry `suffix`."""
-    ids = set()
-
-    def collect(o):
-        if "id" in o:
-            ids.add(o["id"])
-        for c in o.get("children", []):
-            collect(c)
-
-    collect(tree)
-
-    def rewrite(v):
-        if isinstance(v, dict):
-            return {k: (v[k] + suffix if k == "id" and v[k] in ids else rewrite(v[k])) for k in v}
-        if isinstance(v, list):
-            return [rewrite(x) for x in v]
-        if isinstance(v, str) and v.startswith("#") and v[1:] in ids:
-            return v + suffix
-        return v
-
-    return rewrite(copy.deepcopy(tree))
-
-
-def find(objects, id_):
-    for o in objects:
-        if o.get("id") == id_:
-            return o
-        if "children" in o:
-            f = find(o["children"], id_)
-            if f:
-                return f
-    return None
-
-
-def gameplay_scene():
-    with open(os.path.join(CONTENT, "scenes", "Sandbox.json")) as f:
-        sandbox = json.load(f)
-    g = copy.deepcopy(sandbox)
-    g["scene"] = "GamePlay"
-    objects = g["objects"]
-    gm = next(c for c in find(objects, "gm")["components"] if c["type"] == "GameManager")
-    # Every level plays the sandbox's one level until the real house arrives.
-    for field in ("PlayerPosition", "HexmasterStartingPositions", "HexmasterPositions"):
-        gm[field] = gm[field][:1] * 10
-    gm["LevelTasks"] = ["Level %d: pull the prank and get out unseen" % (i + 1) for i in range(10)]
-    # The start point takes a rig carrying both characters, so the chosen one starts there.
-    characters = [o for o in objects if o.get("id") in ("boy", "girl")]
-    at = objects.index(characters[0])
-    for c in characters:
-        objects.remove(c)
-    objects.insert(at, obj("playerRig", "PlayerRig", [], characters))
-    gm["Player"] = "#playerRig"
-    gm["loading"] = "#gameLoading"
-    gm["LoadingBar"] = "#gameLoadingSlider"
-    points = find(objects, "dredaPositions")
-    first = points["children"][0]
-    points["children"] = [first] + [dict(retag(first, "_l%d" % (i + 1)), name="Level%d" % (i + 1)) for i in range(1, 10)]
-    hud = find(objects, "canvas")
-    hud["components"] = [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}, stretch()]
-    fail = find(objects, "failPanel")
-    # The fail panel asks for an ad as it opens and refreshes the banner as it closes.
-    fail["components"].append({"type": "NativeAdsController"})
-    fail["children"].append(button("failMenu", "Menu", "MENU", rect((0.5, 0.5), (200, 80), (0, -100)), GREY,
-                                   [call("gm", "GameManager", "Menu")], 36))
-    hud["children"].append(key(button("menuButton", "Menu", "MENU", rect((0, 1), (220, 110), (40, -120)), GREY,
-                                      [call("gm", "GameManager", "Menu")], 44), "Escape"))
-    hud["children"].append(slider_loading("gameLoading"))
-    return g
-
-
 # ---- Writing ----------------------------------------------------------------------------------
 
 
@@ -502,7 +428,6 @@ def main():
     write_json("scenes/MainMenu.json", main_menu_scene())
     write_json("scenes/CharacterSelection.json", character_scene())
     write_json("scenes/LevelSelection.json", level_scene())
-    write_json("scenes/GamePlay.json", gameplay_scene())
     write_json("prefabs/frontend/boy_model.json", model("BoyModel", [0.85, 0.25, 0.25, 1], [0.2, 0.3, 0.6, 1], [0.3, 0.2, 0.1, 1], False))
     write_json("prefabs/frontend/girl_model.json", model("GirlModel", [0.6, 0.32, 0.82, 1], [0.2, 0.22, 0.35, 1], [0.85, 0.6, 0.2, 1], True))
     write_json("controllers/character_select.json", SELECT_CONTROLLER)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's generated content: the palette, the house, the characters and their
-animator controllers, the cutscene timelines and the sounds.
+animator controllers, the cutscene timelines, the sounds and the gameplay scene with its ten
+levels (gen/gameplay.py, each level's own part in gen/pranks/).
 
     tools/content/generate.py           write every file that changed
     tools/content/generate.py --check   list the checked-in files that differ from what the
@@ -12,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen import common, palette, furniture, house, props, sounds, characters, cutscenes, scenes  # noqa: E402
+from gen import common, palette, furniture, house, props, sounds, characters, cutscenes, scenes, gameplay  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -24,6 +25,7 @@ def build():
     characters.generate(out, ROOT)
     cutscenes.generate(out)
     scenes.generate(out)
+    gameplay.generate(out)
     return out
 
 

@@ -1,0 +1,164 @@
+"""The gameplay HUD: what the player touches while playing, the dialogue line, the cutscene skip
+and the level's panels, in the front end's palette and button style.
+
+Three canvases, laid out at 1920 x 1080 and scaled with the screen's height like the menus:
+    PlayHud   (#hud)      the controls; the registry fades it out in cutscenes
+    Overlay              the dialogue panel and the cutscene skip button
+    Panels               task, pause, skip prompt, fail, complete, fade and loading
+The shared buttons each have their own place, so two offers at once never hide each other:
+    PICK (interaction) and DOOR top right, USE (action) and PUT (action 1) below them, THROW and
+    DROP at the bottom, PUSH at the left of the cluster. E taps the one offered last, F holds
+    PUSH, Q drops, Return throws, Esc pauses (and resumes).
+Nothing sits in the top 90 units, where a banner may show.
+"""
+
+import frontend as F
+
+from .common import node
+
+CONTROLLER = "controllers/hud/pop.json"
+
+BUTTON = 190
+GAP = 24
+# The action cluster, from the bottom-right corner: (x, y) of each button's lower right corner.
+COL = [-60, -60 - BUTTON - GAP, -60 - 2 * (BUTTON + GAP)]
+ROW = [60, 60 + BUTTON + GAP, 60 + 2 * (BUTTON + GAP)]
+
+SHADE = [0.04, 0.05, 0.1, 0.78]
+HELP = [1.0, 0.86, 0.4, 1]
+
+
+def gm_call(op, arg=None):
+    return F.call("gm", "GameManager", op, arg)
+
+
+def rich(s, size, color=F.WHITE, align="MiddleCenter"):
+    return {"type": "RichText", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+
+
+def action(id_, name, caption, col, row, color, key=None):
+    """A shared button: off until a behaviour offers its action on it."""
+    b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], 44)
+    if key:
+        F.key(b, key)
+    b["active"] = False
+    return b
+
+
+def top_button(id_, name, caption, x, width, clicks, color=F.GREY):
+    return F.button(id_, name, caption, F.rect((0, 1), (width, 100), (x, -110)), color, clicks, 40)
+
+
+def play_hud():
+    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (820, 130), (0, -105))])
+    slot = F.obj("itemSlot", "ItemSlot", [F.rect((0, 0.5), (120, 120), (0, 0)), F.image([0.95, 0.95, 1, 0.92]),
+                                          {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}], active=False)
+    timer = F.obj("timer", "Timer", [F.rect((1, 1), (230, 90), (-40, -110)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
+                                     {"type": "MyTimer", "timerText": "#timerText", "levelTime": 180}],
+                  [F.obj("timerText", "TimerText", [F.stretch(), rich("3:0", 52)])], active=False)
+    help_label = F.obj("helpLabel", "HelpLabel", [F.rect((0.5, 0.5), (1200, 90), (0, 230)), rich("", 46, HELP)], active=False)
+    children = [
+        # Under everything: the left half steers, the right half looks.
+        F.obj("touchStick", "TouchStick", [F.rect((0, 0), (0, 0), anchor_max=(0.5, 1), pivot=(0.5, 0.5)),
+                                          F.image([1, 1, 1, 0]), {"type": "TouchStick"}]),
+        F.obj("touchField", "TouchField", [F.rect((0.5, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
+                                          F.image([1, 1, 1, 0]), {"type": "FixedTouchField"}]),
+        F.key(top_button("pauseButton", "Pause", "II", 40, 120, [gm_call("Pause")]), "Escape"),
+        top_button("taskButton", "Task", "TASK", 180, 200, [gm_call("LevelTask")], F.BLUE),
+        top_button("skipLevelButton", "SkipLevel", "SKIP", 400, 200, [gm_call("SkipOpen")]),
+        inventory, slot, timer, help_label,
+        action("interactionButton", "InteractionButton", "PICK", 0, 2, F.GREEN, "E"),
+        action("doorOpenButton", "DoorOpenButton", "DOOR", 1, 2, F.BLUE, "E"),
+        action("doorButton", "DoorButton", "DOOR", 1, 2, F.BLUE, "E"),
+        action("actionButton", "ActionButton", "USE", 0, 1, F.ORANGE, "E"),
+        action("actionButton1", "ActionButton1", "PUT", 1, 1, F.ORANGE, "E"),
+        action("throwButton", "ThrowButton", "THROW", 0, 0, F.RED, "Return"),
+        action("dropButton", "DropButton", "DROP", 1, 0, F.GREY, "Q"),
+        action("pushButton", "PushButton", "PUSH", 2, 1, F.PURPLE, "F"),
+    ]
+    return F.canvas("hud", "PlayHud", children, [{"type": "CanvasGroup"}])
+
+
+def overlay():
+    box = F.obj("dialogueBox", "Box", [F.stretch(), F.image([0.05, 0.06, 0.12, 0.86], raycastTarget=False)],
+                [F.obj("dialogueText", "DialogueText", [F.stretch(24), rich("", 42, F.WHITE, "MiddleLeft")])])
+    dialogue = F.obj("dialoguePanel", "DialoguePanel", [F.rect((0.5, 0), (900, 150), (0, 30)),
+                                                        {"type": "Animator", "controller": CONTROLLER}], [box])
+    skip = F.button("skipButton", "SkipCutscene", "SKIP  >>", F.rect((1, 1), (280, 100), (-40, -110)), F.GREY, [], 40)
+    skip["active"] = False
+    return F.canvas("overlay", "Overlay", [dialogue, skip], sort=5)
+
+
+def panel(id_, name, title, title_color, lines, buttons, extra=()):
+    """A full-screen shade with a box in the middle: a title, a line or two, a row of buttons."""
+    width = max(900, len(buttons) * 330 + 90)
+    row = [F.button(bid, bname, caption, F.rect((0.5, 0), (300, 120), ((k - (len(buttons) - 1) / 2) * 330, 50)), color,
+                    clicks, 48) for k, (bid, bname, caption, color, clicks) in enumerate(buttons)]
+    texts = [F.obj(id_ + "Title", "Title", [F.rect((0.5, 1), (width - 80, 120), (0, -40)), F.text(title, 84, title_color)])]
+    for k, (lid, s) in enumerate(lines):
+        texts.append(F.obj(lid, "Line%d" % (k + 1), [F.rect((0.5, 1), (width - 100, 110), (0, -170 - k * 100)),
+                                                    rich(s, 44, F.MUTED)]))
+    box = F.obj(id_ + "Box", "Box", [F.rect((0.5, 0.5), (width, 560)), F.image(F.PANEL)], texts + row)
+    return F.obj(id_, name, [F.stretch(), F.image(SHADE)] + list(extra), [box], active=False)
+
+
+def panels():
+    task = panel("taskPanel", "TaskPanel", "YOUR TASK", F.ORANGE, [("levelTaskText", "")],
+                 [("taskGo", "Go", "GO!", F.GREEN, [gm_call("HideLevelTask")])])
+    pause = panel("pausePanel", "PausePanel", "PAUSED", F.ORANGE, [("pauseLine", "The teacher waits for you.")],
+                  [("pauseMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
+                   ("pauseRestart", "Restart", "RESTART", F.BLUE, [gm_call("Restart")]),
+                   ("resumeButton", "Resume", "RESUME", F.GREEN, [gm_call("Resume")])])
+    F.key(next(b for b in pause["children"][0]["children"] if b["id"] == "resumeButton"), "Escape")
+    skip = panel("skipPanel", "SkipPanel", "SKIP THIS LEVEL?", F.ORANGE, [("skipLine", "Watch a short video and go on to the next one.")],
+                 [("skipNo", "No", "NO", F.GREY, [gm_call("SkipClose")]),
+                  ("skipYes", "Yes", "SKIP", F.GREEN, [gm_call("LevelSkip")])])
+    F.key(next(b for b in skip["children"][0]["children"] if b["id"] == "skipNo"), "Escape")
+    # The fail panel asks for an ad as it opens and refreshes the banner as it closes.
+    fail = panel("failPanel", "LevelFailPanel", "CAUGHT!", F.RED, [("failLine", "She saw you. Stay out of her sight and try again.")],
+                 [("failMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
+                  ("failRestart", "Restart", "TRY AGAIN", F.GREEN, [gm_call("Restart")])],
+                 [{"type": "NativeAdsController"}])
+    complete = panel("completePanel", "LevelCompletePanel", "PRANK DONE!", F.GREEN, [("completeLine", "She never saw you coming.")],
+                     [("completeMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
+                      ("completeRestart", "Restart", "AGAIN", F.BLUE, [gm_call("Restart")]),
+                      ("nextButton", "Next", "NEXT", F.GREEN, [gm_call("Next")])])
+    fade = F.obj("fade", "Fade", [F.stretch(), F.image([0, 0, 0, 1])], active=False)
+    return F.canvas("panels", "Panels", [task, pause, skip, fail, complete, fade, F.slider_loading("gameLoading")], sort=10)
+
+
+def canvases():
+    return [play_hud(), overlay(), panels()]
+
+
+def game_manager_fields():
+    return {
+        "TaskPanel": "#taskPanel", "LevelTaskText": "#levelTaskText", "PausePanel": "#pausePanel", "skipPanel": "#skipPanel",
+        "LevelFailPanel": "#failPanel", "LevelCompletePanel": "#completePanel", "loading": "#gameLoading",
+        "LoadingBar": "#gameLoadingSlider", "Fade": "#fade", "SkipButton": "#skipLevelButton", "HelpText": "#helpLabel",
+        "DoorButton": "#doorButton", "DoorOpenBtn": "#doorOpenButton", "ActionButton": "#actionButton",
+        "ActionButton1": "#actionButton1", "ThrowBtn": "#throwButton", "DropBtn": "#dropButton",
+        "InteractionBtn": "#interactionButton",
+        "minimizespirte": "sprites/hud/camera_minimize.png", "maximizesprite": "sprites/hud/camera_maximize.png",
+    }
+
+
+def timeline_fields():
+    return {"Fade": ["#hud"], "SkipButton": "#skipButton", "CutscenesShowObject": ["#skipButton"]}
+
+
+def pop_controller():
+    """The dialogue panel opens with a quick pop and closes at once: its Box is scaled."""
+    def scale(keys):
+        return [{"path": "Box", "scale": {"x": keys, "y": keys}}]
+    return {"controller": "HudPop", "parameters": [{"name": "Open", "type": "bool", "default": False}], "layers": [{
+        "name": "Base", "default": "Closed", "states": [
+            {"name": "Closed", "transforms": scale([[0, 0]]),
+             "transitions": [{"to": "Open", "conditions": [{"param": "Open", "op": "true"}]}]},
+            {"name": "Open", "length": 0.15, "transforms": scale([[0, 0.7], [0.15, 1]]),
+             "transitions": [{"to": "Closed", "conditions": [{"param": "Open", "op": "false"}]}]},
+        ]}]}
+
+
+def generate(out):
+    out.json("content/" + CONTROLLER, pop_controller())

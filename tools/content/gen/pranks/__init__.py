@@ -1,0 +1,121 @@
+"""Each level's own content: one module per level, level01.py ... level10.py, each with
+
+    def level(kit):
+        return {
+            "objects": [...],       # the level's objects; they live under /Levels/LevelN, which
+                                    # the level's activity switches on before anything else, so
+                                    # they start with the level and never act in another one
+            "opening": [...],       # calls added to the activity's OnInit, after the standard
+                                    # ones (level objects on, her route on, the arrival cutscene)
+            "complete": [...],      # the activity's OnComplete; by default the complete panel
+                                    # 1 s after the ending cutscene completes the activity
+            "failed": [...],        # the activity's OnFailed (optional)
+            "her_content": [...],   # more children of her per-level content (switched on by
+                                    # GameManager at start; triggers on her route belong here
+                                    # or in "objects")
+        }
+
+Every key is optional: a module returning {} is a valid level (her routine, the opening, the
+task text and the start points come from gen/levels.py). `kit` (below) names the level's ids
+and builds the pieces most levels use.
+"""
+
+import importlib
+
+from ..common import instance, node
+from ..props import PROPS
+
+COUNT = 10
+
+
+def container_id(i):
+    return "l%dObjects" % (i + 1)
+
+
+def activity_id(i):
+    return "l%dActivity" % (i + 1)
+
+
+def switch_on(ref, on=True):
+    return {"target": ref, "component": "GameObject", "call": "setActive", "arg": on}
+
+
+def level(i):
+    module = importlib.import_module(".level%02d" % (i + 1), __name__)
+    return module.level(Kit(i))
+
+
+class Kit:
+    """Builders for one level. Ids are made unique by the level's prefix: kit.id("Oil") is "l1Oil"
+    in level 1, kit.ref("Oil") is "#l1Oil"."""
+
+    def __init__(self, i):
+        self.index = i
+        self.number = i + 1
+
+    def id(self, name):
+        return "l%d%s" % (self.number, name)
+
+    def ref(self, name):
+        return "#" + self.id(name)
+
+    # ---- calls for event lists ---------------------------------------------------------------
+
+    @staticmethod
+    def call(target, component, op, arg=None):
+        c = {"target": target, "component": component, "call": op}
+        if arg is not None:
+            c["arg"] = arg
+        return c
+
+    def show(self, ref, on=True):
+        return switch_on(ref, on)
+
+    def play(self, cutscene):
+        """Plays a registry cutscene by its number."""
+        return self.call("#timelines", "TimelineManager", "PlayFromTimelines", cutscene)
+
+    def say(self, line):
+        """Types a line in the dialogue panel, which shows for 6 s."""
+        return self.call("#dialogue", "DialogueManager", "LoadDialogue", line)
+
+    def complete(self, delay=None):
+        """Completes the level's activity (its OnComplete then shows the complete panel)."""
+        return self.call("#" + activity_id(self.index), "Activity", "ActivityComplete", delay)
+
+    def help(self, text):
+        """Shows a hint in the help label (the label stays until a door's help hides it or
+        another hint replaces it)."""
+        return [self.call("#helpLabel", "RichText", "setText", text), switch_on("#helpLabel")]
+
+    # ---- pieces ------------------------------------------------------------------------------
+
+    def pickable(self, look, name, position, rotation=None, kind="Objects", fields=None, components=None):
+        """A pickable from the props (prefabs/house/props/<look>.json) with its behaviour, carried
+        under the kids' shared holder. `kind` is Objects, Doll or Spear."""
+        behaviour = {"type": kind, "parent": "#holder", "position": [0, -0.05, 0.25]}
+        if kind == "Objects":
+            behaviour.update({"drop": True, "thro": False})
+        behaviour.update(fields or {})
+        extra = [{"type": "Animator"}] if kind == "Objects" else []
+        return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
+                        rotation=rotation or [0, 0, 0], extra={"components": extra + (components or []) + [behaviour]})
+
+    def spot(self, name, position, task, radius=0.6, rotation=None):
+        """A glowing task spot (prefabs/house/props/task_spot.json) carrying a task behaviour such as
+        PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement."""
+        return instance(PROPS + "task_spot.json", name=name, id=self.id(name), position=position,
+                        rotation=rotation or [0, 0, 0], extra={"components": [task]})
+
+    def door(self, name, door_ref, center, size, mode="SimpleDoor", fields=None):
+        """The player's door button for a house door (DoorOpenClose): an area at `center` (world)
+        of `size`, toggling the door `door_ref` (e.g. "#hallEastDoor")."""
+        d = {"type": "DoorOpenClose", "doormode": mode, "Door": door_ref}
+        d.update(fields or {})
+        return node(name, id=self.id(name), position=center, components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": size}, d])
+
+    def area(self, name, position, size, components, active=True):
+        """A trigger box standing on the floor at `position`, with the given behaviours."""
+        return node(name, id=self.id(name), position=position, active=active, components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0], "size": size}] + components)
