@@ -15,6 +15,8 @@
 #include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -73,9 +75,7 @@ protected:
         run(warm);
         return o;
     }
-    void run(double seconds) {
-        for (int i = 0, n = int(std::lround(seconds * 100)); i < n; ++i) w->tick(0.01);
-    }
+    void run(double seconds) { test::runFor(*w, seconds, 0.01); }
     static size_t mark() { return ads::requests().size(); }
     static Requests since(size_t m) { return Requests(ads::requests().begin() + long(m), ads::requests().end()); }
     static void store(std::initializer_list<std::pair<const char*, int>> values) {
@@ -314,8 +314,7 @@ TEST_F(AdFacade, NativeAdsControllerAsksWhenItsPanelOpensAndRefreshesTheBannerWh
 }
 
 TEST_F(AdFacade, StoreLinksAndMoreGames) {
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     const std::string id = App::identifier();
     struct Case { int amazon; void (*op)(); const char* prefixSetting; };
     const Case cases[] = {
@@ -343,8 +342,7 @@ TEST_F(AdFacade, StoreLinksAndMoreGames) {
 }
 
 TEST_F(AdFacade, ABrokenNetworkNeverEscapesTheGuard) {
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     fresh({{"video", {{"throws", true}}}, {"display", {{"throws", true}}}});
     rig();  // starting the adapters leaves warnings, nothing more
     EXPECT_GE(capture.count("failed; the game goes on"), 2);

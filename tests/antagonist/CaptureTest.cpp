@@ -14,6 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 
@@ -38,8 +39,7 @@ GameObject& capsuleBody(World& w, const char* name, const char* tag, Vec3 at) {
 TEST(Capture, FailsTheLevelOnceEightSecondsAfterTheFirstAttackStep) {
     Prefs::useMemoryBackend();
     World w;
-    CaptureSink log;
-    ScopedLogSink guard(log);
+    test::LogCapture log;
     auto& failPanel = w.createObject("LevelFailPanel");
     failPanel.setActive(false);
     auto& gmObject = w.createObject("GameManager");

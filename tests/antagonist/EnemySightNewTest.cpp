@@ -7,6 +7,7 @@
 #include "antagonist/HexmasterTasksController.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 
@@ -225,8 +226,7 @@ TEST(EnemySightNew, MovementPointIndex) {
         {[&] { r.sight->SetSpecificIndex(4); }, 1, "010"},  // outside: nothing changes
         {[&] { r.sight->SetSpecificIndex(-1); }, 1, "010"},
     };
-    CaptureSink log;
-    ScopedLogSink guard(log);
+    test::LogCapture log;
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         steps[i].op();

@@ -13,6 +13,7 @@
 #include "platform/core/Core.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Physics.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 
@@ -23,8 +24,7 @@ constexpr double kFrame = 1.0 / 60;
 // The teacher with her animator and agent, two movement points, and a task on the first one.
 struct Day {
     World w;
-    CaptureSink log;
-    ScopedLogSink guard{log};
+    test::LogCapture log;
     GameObject* her = nullptr;
     EnemySightNew* sight = nullptr;
     Animator* anim = nullptr;

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "tests/support/Program.h"
+#include "tests/support/TempContent.h"
 
 using ph::test::runProgram;
 
 TEST(ProgressRestart, AWonLevelAndItsCashAreThereWhenTheProgramStartsAgain) {
-    std::string dir = (std::filesystem::temp_directory_path() / "flow-restart-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
+    ph::test::TempFolder folder("flow-restart");
+    const std::string& dir = folder.path();
     const std::string fixtures = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/core/";
     const std::string env = "PRANKHOUSE_DATA_DIR='" + dir + "'";
 
@@ -22,6 +23,4 @@ TEST(ProgressRestart, AWonLevelAndItsCashAreThereWhenTheProgramStartsAgain) {
 
     EXPECT_EQ(runProgram("run " + fixtures + "persist_second_run.json", second, env), 0) << second;
     EXPECT_NE(second.find("6 passed, 0 failed"), std::string::npos) << second;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }

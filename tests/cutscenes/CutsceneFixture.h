@@ -9,7 +9,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 namespace cutscenes::test {
 
@@ -18,10 +20,7 @@ protected:
     CutsceneFixture() { ph::Prefs::useMemoryBackend(); }
 
     // Runs frames of `dt` real seconds until `seconds` more have passed.
-    void run(double seconds, double dt = 0.01) {
-        int frames = int(seconds / dt + 0.5);
-        for (int i = 0; i < frames; ++i) world.tick(dt);
-    }
+    void run(double seconds, double dt = 0.01) { ph::test::runFor(world, seconds, dt); }
     double now() const { return world.time().time; }
 
     // An object that is switched off while its components are added and set up, so their
@@ -51,9 +50,8 @@ protected:
                              {{"timeline", name}, {"duration", duration}, {"tracks", nlohmann::json::array()}});
     }
 
-    ph::testing::TempContent content;
-    ph::CaptureSink log;
-    ph::ScopedLogSink logGuard{log};
+    ph::test::TempContent content;
+    ph::test::LogCapture log;
     ph::World world;
 };
 

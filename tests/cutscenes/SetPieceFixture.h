@@ -13,7 +13,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Widgets.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 namespace setpiece::test {
 
@@ -70,22 +72,14 @@ struct Level {
         return o;
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.tick(kFrame);
-    }
-    void run(double seconds) { step(int(seconds / kFrame + 0.5)); }
+    void step(int frames = 1) { ph::test::runFrames(world, frames, kFrame); }
+    void run(double seconds) { ph::test::runFor(world, seconds, kFrame); }
     bool failed() const { return failPanel->activeSelf(); }
-    int errors(const std::string& containing) const {
-        int n = 0;
-        for (auto& l : log.lines())
-            if (l.level == ph::LogLevel::Error && l.text.find(containing) != std::string::npos) ++n;
-        return n;
-    }
+    int errors(const std::string& containing) const { return log.errors(containing); }
 
     static constexpr double kFrame = 0.02;
-    ph::testing::TempContent content;
-    ph::CaptureSink log;
-    ph::ScopedLogSink logGuard{log};
+    ph::test::TempContent content;
+    ph::test::LogCapture log;
     ph::World world;
     GameManager* gm = nullptr;
     ph::GameObject* failPanel = nullptr;

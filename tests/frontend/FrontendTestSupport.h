@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 #include "platform/app/App.h"
@@ -11,6 +10,8 @@
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Widgets.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 namespace frontendtest {
 
@@ -32,7 +33,7 @@ protected:
 
     // Frames of 10 ms; scene loads are read before each one, as scenario runs do.
     void run(double seconds) {
-        for (int i = 0, n = int(std::lround(seconds * 100)); i < n; ++i) frame();
+        for (int i = 0, n = ph::test::framesIn(seconds, 0.01); i < n; ++i) frame();
     }
     void frame() {
         ph::SceneManager::get().finishReading();
@@ -51,17 +52,11 @@ protected:
         w->setDontDestroyOnLoad(o);
         return o.addComponent<T>();
     }
-    int errors(std::string_view containing) const {
-        int n = 0;
-        for (auto& l : log.lines())
-            if (l.level == ph::LogLevel::Error && l.text.find(containing) != std::string::npos) ++n;
-        return n;
-    }
-    int errorCount() const { return errors(""); }
+    int errors(std::string_view containing) const { return log.errors(containing); }
+    int errorCount() const { return log.errors(); }
 
     std::unique_ptr<ph::World> w;
-    ph::CaptureSink log;
-    ph::ScopedLogSink guard{log};
+    ph::test::LogCapture log;
 };
 
 }  // namespace frontendtest

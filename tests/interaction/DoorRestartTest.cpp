@@ -10,12 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/Program.h"
+#include "tests/support/TempContent.h"
 
 using ph::test::runProgram;
 
 TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
-    std::string dir = (std::filesystem::temp_directory_path() / "door-restart-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
+    ph::test::TempFolder folder("door-restart");
+    const std::string& dir = folder.path();
     const std::string fixtures = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/interaction/";
     const std::string env = "PRANKHOUSE_DATA_DIR='" + dir + "'";
 
@@ -30,6 +31,4 @@ TEST(DoorRestart, TheStoreroomUnlockedInOneRunOpensWithoutItsKeyInTheNext) {
 
     EXPECT_EQ(runProgram("run " + fixtures + "locked_door_second_run.json", second, env), 0) << second;
     EXPECT_NE(second.find("7 passed, 0 failed"), std::string::npos) << second;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }

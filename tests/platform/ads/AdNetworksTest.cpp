@@ -4,9 +4,11 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/app/App.h"
-#include "platform/ui/Widgets.h"
 #include "platform/core/Core.h"
 #include "platform/core/Probes.h"
+#include "platform/ui/Widgets.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -21,9 +23,7 @@ protected:
                         {"display", {{"ready", true}, {"loadDelay", 0.5}, {"failEvery", 0}}},
                         {"backup", {{"ready", true}, {"loadDelay", 0.5}, {"failEvery", 0}, {"initDelay", 0.2}, {"displayFails", false}}}});
     }
-    void run(double seconds) {
-        for (int i = 0, n = int(std::lround(seconds * 100)); i < n; ++i) w.tick(0.01);
-    }
+    void run(double seconds) { test::runFor(w, seconds, 0.01); }
     std::function<void()> note(const char* what) {
         return [this, what] { events.push_back(what); };
     }
@@ -194,8 +194,7 @@ TEST_F(AdsTest, BackupNetworkSequences) {
 }
 
 TEST_F(AdsTest, BackupBannerAndAMissingKey) {
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     ads::BackupNetwork::initialize("", [this] { events.push_back("init"); });
     run(1);
     EXPECT_FALSE(ads::BackupNetwork::isInitialized());
@@ -220,8 +219,7 @@ TEST_F(AdsTest, IdentifiersComeFromSettingsOrTheEnvironmentAndStayOutOfRecords) 
     EXPECT_EQ(key, "s3cret-key-123");
     unsetenv("PRANKHOUSE_AD_BackupSdkKey");
 
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     ads::BackupNetwork::initialize(key, {});
     ads::VideoNetwork::initialize(key, false);
     run(1);

@@ -5,7 +5,9 @@
 #include "platform/content/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -71,7 +73,6 @@ class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CountingStateBehaviour::enters = CountingStateBehaviour::exits = 0;
-        log.emplace(capture);
     }
     Animator& make(const json& controllerDoc, GameObject** objOut = nullptr) {
         std::string path = content.write("controllers/c" + std::to_string(n++) + ".json", controllerDoc);
@@ -82,13 +83,10 @@ protected:
         if (objOut) *objOut = &o;
         return a;
     }
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) w.tick(1.0 / 60);
-    }
-    ph::testing::TempContent content;
+    void run(double seconds) { test::runFor(w, seconds, 1.0 / 60); }
+    ph::test::TempContent content;
     World w;
-    CaptureSink capture;
-    std::optional<ScopedLogSink> log;
+    test::LogCapture capture;
     EventReceiver* receiver = nullptr;
     int n = 0;
 };

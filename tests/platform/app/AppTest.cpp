@@ -8,6 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Core.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 namespace fs = std::filesystem;
@@ -40,8 +41,7 @@ TEST(App, OnlyPlainHttpAndHttpsAddressesAreOpened) {
         {"https://exämple.com", false},
         {"", false},
     };
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     std::string last;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -10,9 +8,11 @@
 #include "platform/core/Probes.h"
 #include "platform/core/Settings.h"
 #include "platform/timeline/PlayableDirector.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,26 +74,15 @@ struct RecordingBackend final : AudioBackend {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot = contentRoot();
-        dir = fs::temp_directory_path() / ("ph_audio_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "sounds");
-        setContentRoot(dir.string());
         AssetCache::clear<AudioClip>();
         write("sounds/quarter.wav", wav(8000, 1, 16, 4000));  // 2000 frames: 0.25 s
     }
     void TearDown() override {
-        setContentRoot(savedRoot);
         AssetCache::clear<AudioClip>();
         Audio::setBackendFactory({});
-        fs::remove_all(dir);
     }
-    void write(const std::string& rel, const std::string& bytes) {
-        std::ofstream(dir / rel, std::ios::binary) << bytes;
-    }
-    void run(World& w, double seconds) {
-        for (int i = 0, n = int(std::lround(seconds * 100)); i < n; ++i) w.tick(0.01);
-    }
+    void write(const std::string& rel, const std::string& bytes) { content.writeText(rel, bytes); }
+    void run(World& w, double seconds) { test::runFor(w, seconds, 0.01); }
     AudioSource& source(World& w, const std::string& clip) {
         GameObject& o = w.createObject("Speaker");
         AudioSource& s = o.addComponent<AudioSource>();
@@ -101,8 +90,7 @@ protected:
         s.setClip(clip);
         return s;
     }
-    std::string savedRoot;
-    fs::path dir;
+    test::TempContent content;
 };
 
 TEST_F(AudioTest, ClipLengthsComeFromTheirHeaders) {
@@ -206,8 +194,7 @@ TEST_F(AudioTest, MasterVolumeZeroAndBack) {
 
 TEST_F(AudioTest, NoDeviceFallsBackToSilence) {
     Audio::setBackendFactory([] { return std::unique_ptr<AudioBackend>(); });
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     World w;
     EXPECT_STREQ(w.system<AudioSystem>().backend().name(), "silent");
     AudioSource& s = source(w, "sounds/quarter.wav");
@@ -217,8 +204,7 @@ TEST_F(AudioTest, NoDeviceFallsBackToSilence) {
 
 TEST_F(AudioTest, ACorruptClipWarnsOnceAndStaysSilent) {
     write("sounds/broken.wav", "RIFF....WAVEjunk");
-    CaptureSink capture;
-    ScopedLogSink guard(capture);
+    test::LogCapture capture;
     World w;
     AudioSource& s = source(w, "sounds/broken.wav");
     s.play();
@@ -276,7 +262,6 @@ TEST_F(AudioTest, ASoundListingReportsEachUnusableEntryAtItsPointer) {
 
 TEST_F(AudioTest, AnAnimationEventPlaysAClipByName) {
     // A voice line from a pose: one argument, the clip, played on the character's own source.
-    fs::create_directories(dir / "controllers");
     write("controllers/voice.json", R"({"controller": "Voice", "parameters": [],
         "layers": [{"name": "Base", "default": "Talk", "states": [{"name": "Talk", "length": 1, "loop": true,
             "events": [{"time": 0.5, "call": "playClip", "component": "AudioSource", "arg": "sounds/quarter.wav"}]}]}]})");

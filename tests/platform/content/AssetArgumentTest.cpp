@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "platform/content/SceneLoader.h"
-#include "platform/core/World.h"
 #include "platform/core/EventList.h"
+#include "platform/core/World.h"
 #include "platform/timeline/TimelineAsset.h"
 #include "platform/ui/Sprite.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -59,7 +59,7 @@ protected:
     }
 
     std::string m_repoContent = contentRoot();
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     World world;
 };
 

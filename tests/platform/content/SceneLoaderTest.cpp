@@ -1,47 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Settings.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
-namespace fs = std::filesystem;
 
 namespace {
 
-// A content folder of its own for each test, so prefab paths resolve inside it.
-class ContentDir {
-public:
-    ContentDir() {
-        char tmpl[] = "/tmp/prankhouse-content-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        m_saved = contentRoot();
-        setContentRoot(m_dir);
-    }
-    ~ContentDir() {
-        setContentRoot(m_saved);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string write(const std::string& rel, const std::string& text) {
-        fs::path p = fs::path(m_dir) / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    const std::string& dir() const { return m_dir; }
-private:
-    std::string m_dir, m_saved;
-};
-
-std::vector<std::string> errorsOf(const std::string& sceneText, ContentDir& dir) {
-    std::string path = dir.write("scenes/S.json", sceneText);
+std::vector<std::string> errorsOf(const std::string& sceneText, test::TempContent& dir) {
+    std::string path = dir.writeText("scenes/S.json", sceneText);
     std::vector<std::string> errors;
     auto prepared = SceneLoader::prepare(path, errors);
     EXPECT_EQ(prepared == nullptr, !errors.empty());
@@ -89,9 +62,9 @@ TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
          ":/objects/1/components/0/activateInStart: dangling reference \"#ok/Missing\""},
     };
     for (const Case& c : cases) {
-        ContentDir dir;
-        dir.write("prefabs/loop.json", R"({"object": {"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]}})");
-        dir.write("prefabs/ok.json", R"({"object": {"name": "Ok", "components": [{"type": "TestRecorder"}]}})");
+        test::TempContent dir;
+        dir.writeText("prefabs/loop.json", R"({"object": {"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]}})");
+        dir.writeText("prefabs/ok.json", R"({"object": {"name": "Ok", "components": [{"type": "TestRecorder"}]}})");
         auto errors = errorsOf(c.scene, dir);
         ASSERT_FALSE(errors.empty()) << c.name;
         bool found = false;
@@ -104,12 +77,12 @@ TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
 }
 
 TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
-    ContentDir dir;
-    dir.write("prefabs/door.json", R"({"object": {"id": "root", "name": "Door",
+    test::TempContent dir;
+    dir.writeText("prefabs/door.json", R"({"object": {"id": "root", "name": "Door",
         "components": [{"type": "TestRecorder", "label": "door", "activateInStart": "#wing"}],
         "children": [{"id": "wing", "name": "Wing", "active": false, "children": [{"prefab": "prefabs/knob.json"}]}]}})");
-    dir.write("prefabs/knob.json", R"({"object": {"name": "Knob"}})");
-    std::string scene = dir.write("scenes/S.json", R"({"scene": "House", "objects": [
+    dir.writeText("prefabs/knob.json", R"({"object": {"name": "Knob"}})");
+    std::string scene = dir.writeText("scenes/S.json", R"({"scene": "House", "objects": [
         {"prefab": "prefabs/door.json", "id": "kitchenDoor", "name": "KitchenDoor", "position": [3, 0, 1],
          "set": {"TestRecorder.label": "kitchen"}},
         {"prefab": "prefabs/door.json", "id": "frontDoor"},
@@ -143,13 +116,13 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
 }
 
 TEST(SceneLoader, ABadFileLeavesTheCurrentSceneAsItWas) {
-    ContentDir dir;
+    test::TempContent dir;
     World w;
     std::vector<std::string> errors;
-    std::string good = dir.write("scenes/good.json", R"({"scene": "Good", "objects": [{"id": "a", "name": "A"}]})");
+    std::string good = dir.writeText("scenes/good.json", R"({"scene": "Good", "objects": [{"id": "a", "name": "A"}]})");
     ASSERT_TRUE(SceneLoader::loadNow(w, good, errors));
     // The error is in the last object: nothing of the first must appear.
-    std::string bad = dir.write("scenes/bad.json",
+    std::string bad = dir.writeText("scenes/bad.json",
         R"({"scene": "Bad", "objects": [{"name": "First"}, {"components": [{"type": "TestRecorder", "label": false}]}]})");
     EXPECT_FALSE(SceneLoader::loadNow(w, bad, errors));
     EXPECT_EQ(w.activeScene().name(), "Good");
@@ -158,8 +131,8 @@ TEST(SceneLoader, ABadFileLeavesTheCurrentSceneAsItWas) {
 }
 
 TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
-    ContentDir dir;
-    dir.write("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N", "components": [{"type": "TestRecorder", "label": "next"}]},
+    test::TempContent dir;
+    dir.writeText("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N", "components": [{"type": "TestRecorder", "label": "next"}]},
         {"name": "Keep", "dontDestroyOnLoad": true}]})");
     World w;
     auto& old = w.createObject("Old");
@@ -192,10 +165,9 @@ TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
 }
 
 TEST(SceneManager, AMissingOrUnnamedSceneFailsAndTheGameGoesOn) {
-    ContentDir dir;
+    test::TempContent dir;
     World w;
-    CaptureSink log;
-    ScopedLogSink guard(log);
+    test::LogCapture log;
     w.createObject("Stay");
     for (const char* name : {"NoSuchScene", "../../etc/passwd"}) {
         auto op = SceneManager::get().loadSceneAsync(name);

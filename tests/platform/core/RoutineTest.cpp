@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Core.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 
@@ -46,10 +48,7 @@ public:
     }
 };
 
-void run(World& w, double seconds, double fps = 60) {
-    int frames = int(std::lround(seconds * fps));
-    for (int i = 0; i < frames; ++i) w.tick(1.0 / fps);
-}
+void run(World& w, double seconds, double fps = 60) { test::runFor(w, seconds, 1.0 / fps); }
 
 }  // namespace
 
@@ -129,8 +128,7 @@ TEST(Routines, StoppedByNameLeavesOthersRunning) {
 
 TEST(Routines, RefusedOnAnInactiveObjectWithAWarning) {
     World w;
-    CaptureSink log;
-    ScopedLogSink guard(log);
+    test::LogCapture log;
     auto& o = w.createObject("Sleeping");
     auto& b = o.addComponent<Waiter>();
     o.setActive(false);

@@ -2,7 +2,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/gfx/Material.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -27,7 +27,7 @@ TEST(Material, ParsesNamedPropertiesAndNamesEveryBadValue) {
 }
 
 TEST(RenderSettings, TheScenesSkyIsACopyThatGoesWithItsScene) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     content.write("materials/sky.json", json::parse(R"({"material": "Sky", "floats": {"_Rotation": 3}})"));
     World w;
     auto& o = w.createObject("Sky");

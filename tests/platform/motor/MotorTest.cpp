@@ -9,7 +9,8 @@
 #include "platform/motor/ThirdPersonCharacter.h"
 #include "platform/motor/UserControl.h"
 #include "platform/physics/Physics.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 
@@ -31,7 +32,7 @@ GameObject& character(World& w, const char* name) {
 }
 
 // An animator whose controller has the gait parameters a motor writes.
-Animator& gaitAnimator(GameObject& o, ph::testing::TempContent& content) {
+Animator& gaitAnimator(GameObject& o, ph::test::TempContent& content) {
     std::string path = content.write(
         "controllers/walker.json",
         {{"controller", "Walker"},
@@ -44,9 +45,7 @@ Animator& gaitAnimator(GameObject& o, ph::testing::TempContent& content) {
     return anim;
 }
 
-void run(World& w, int frames) {
-    for (int i = 0; i < frames; ++i) w.tick(1.0 / 50);
-}
+void run(World& w, int frames) { test::runFrames(w, frames, 1.0 / 50); }
 
 struct InputReset {
     InputReset() { Input::reset(); }
@@ -82,7 +81,7 @@ TEST(ThirdPersonCharacter, MovesAsFedCutToLengthOne) {
 }
 
 TEST(ThirdPersonCharacter, LengthSelectsTheGaitAndTheAnimatorHearsIt) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     World w;
     floor(w);
     auto& o = character(w, "her");
@@ -142,7 +141,7 @@ TEST(FirstPersonController, WalksOrRunsAndNothingMovesWhileKinematic) {
 }
 
 TEST(FirstPersonController, TheBodysAnimatorHearsTheGait) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     World w;
     floor(w);
     auto& o = character(w, "boy");

@@ -7,6 +7,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/nav/PathAgent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -25,15 +27,11 @@ NavGeometry wallRoom() {
 class NavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        log.emplace(capture);
         nav = &w.system<NavigationSystem>();
         ASSERT_TRUE(nav->setGeometry(wallRoom(), NavSettings{}));
     }
     void run(double seconds, const std::function<void()>& eachFrame = {}) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
-            w.tick(1.0 / 60);
-            if (eachFrame) eachFrame();
-        }
+        test::runFor(w, seconds, 1.0 / 60, eachFrame);
     }
     // Moves the body along the agent's desired velocity, as the character motor does.
     void follow(PathAgent& a) {
@@ -42,8 +40,7 @@ protected:
     static bool insideWall(Vec3 p) { return p.x < 3.0f && std::abs(p.z - 1.0f) < 0.15f; }
 
     World w;
-    CaptureSink capture;
-    std::optional<ScopedLogSink> log;
+    test::LogCapture capture;
     NavigationSystem* nav = nullptr;
 };
 

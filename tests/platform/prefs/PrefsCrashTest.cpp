@@ -10,6 +10,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
 #include "tests/platform/prefs/PrefsTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace ph;
 using namespace ph::test;
@@ -103,8 +104,7 @@ TEST(PrefsCrash, KilledWriterLeavesTheOldOrTheNewState) {
     for (auto& name : dir.names()) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
 
     // And the store itself opens it without complaint.
-    CaptureSink log;
-    ScopedLogSink guard(log);
+    test::LogCapture log;
     Prefs::useFileBackend(dir.path());
     EXPECT_EQ(Prefs::getInt("n"), last);
     EXPECT_EQ(log.lines().size(), 0u);

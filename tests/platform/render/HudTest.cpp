@@ -12,8 +12,8 @@
 #include "platform/render/CanvasPainter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
-#include "tests/platform/anim/TempContent.h"
 #include "tests/platform/render/RenderFixture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using namespace ph::test;
@@ -229,7 +229,7 @@ TEST_F(HudTest, GroupsFadeSlidersFillAndLaterCanvasesCover) {
 }
 
 TEST_F(HudTest, SpritesReadTheRightWayUpAndRichTextTakesItsColour) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     // Two pixels: red on top, green below.
     const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255};
     std::filesystem::create_directories(std::filesystem::path(content.dir()) / "sprites");

@@ -6,8 +6,8 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/render/SceneRenderer.h"
-#include "tests/platform/anim/TempContent.h"
 #include "tests/platform/render/RenderFixture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using namespace ph::test;
@@ -116,7 +116,7 @@ TEST(SceneRenderer, WhatIsOffOrBehindIsNotDrawn) {
 TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     // Top left red, top right yellow, bottom half green.
     const int n = 8;
     std::vector<uint8_t> px(size_t(n * n * 4));
@@ -257,7 +257,7 @@ TEST(SceneRenderer, TheSkyTurnsWithItsMaterialsRotation) {
 TEST(SceneRenderer, APanoramaSkyShowsItsTopAboveAndItsBottomBelow) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     std::filesystem::create_directories(content.dir() + "/textures");
     const int w = 16, h = 8;
     std::vector<uint8_t> px(size_t(w * h * 4), 255);

@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/timeline/PlayableDirector.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -35,7 +37,6 @@ namespace {
 class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        log.emplace(capture);
         camera = &w.createObject("CutsceneCamera");
         camera->setActive(false);
         gm = &w.createObject("GameManager");
@@ -62,13 +63,10 @@ protected:
         doc["tracks"][1]["signals"][0]["time"] = duration;
         return doc;
     }
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) w.tick(1.0 / 60);
-    }
-    ph::testing::TempContent content;
+    void run(double seconds) { test::runFor(w, seconds, 1.0 / 60); }
+    ph::test::TempContent content;
     World w;
-    CaptureSink capture;
-    std::optional<ScopedLogSink> log;
+    test::LogCapture capture;
     GameObject* camera = nullptr;
     GameObject* gm = nullptr;
     SignalReceiver* receiver = nullptr;
