@@ -1,13 +1,13 @@
 // The sandbox house at play: the teacher on her routine, a follower, a wandering cat and the
 // player, one frame after another (budget 100 µs of simulation per frame over 10,000 frames),
 // with the share of the frame that her sight test takes.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "antagonist/EnemySightNew.h"
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
@@ -47,10 +47,6 @@ struct Sandbox {
     }
 };
 
-double secondsOf(const std::chrono::steady_clock::time_point& a, const std::chrono::steady_clock::time_point& b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 }  // namespace
 
 int main() {
@@ -64,19 +60,17 @@ int main() {
     // Warm-up: caches, first plans.
     for (int i = 0; i < 600; ++i) s.world.tick(kDt);
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     for (int i = 0; i < kFrames; ++i) s.world.tick(kDt);
-    const auto t1 = std::chrono::steady_clock::now();
-    const double frameUs = secondsOf(t0, t1) / kFrames * 1e6;
+    const double frameUs = bench::secondsSince(t0) / kFrames * 1e6;
     const int fixedSteps = int(s.world.time().frameCount);  // for the message only
 
     // The sight test on its own, as often as the frames above ran it (one per fixed step).
     const double stepsPerFrame = kDt / s.world.time().fixedDeltaTime;
     const int sightRuns = int(kFrames * stepsPerFrame);
-    const auto t2 = std::chrono::steady_clock::now();
+    const auto t2 = bench::Clock::now();
     for (int i = 0; i < sightRuns; ++i) s.sight->SightTest();
-    const auto t3 = std::chrono::steady_clock::now();
-    const double sightUsPerFrame = secondsOf(t2, t3) / kFrames * 1e6;
+    const double sightUsPerFrame = bench::secondsSince(t2) / kFrames * 1e6;
 
     std::printf("sandbox: %d frames, %.2f µs per frame; sight test %.2f µs per frame (%d tests, state %s)\n", kFrames,
                 frameUs, sightUsPerFrame, sightRuns, EnumTraits<states>::info().nameOf(int(s.sight->state))->c_str());

@@ -3,7 +3,6 @@
 // screen are game time: frames here run back to back, so what is measured is the work beyond
 // that wait (the frames while waiting, reading and building the scene, its first frame).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "frontend/LevelSelection.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SceneManager.h"
@@ -23,12 +23,9 @@
 #include "platform/prefs/Prefs.h"
 
 using namespace ph;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,11 +54,11 @@ void collectFiles(const std::string& path, std::set<std::string>& files) {
 }
 
 double parseFiles(const std::set<std::string>& files) {
-    auto t0 = Clock::now();
+    auto t0 = bench::Clock::now();
     size_t n = 0;
     for (auto& f : files) n += nlohmann::json::parse(readFile(f)).size();
     if (n == 0) std::printf("(nothing parsed)\n");
-    return msSince(t0);
+    return bench::msSince(t0);
 }
 
 // One tap: the level screen with the ads' boot object alive, as the player reaches it.
@@ -77,11 +74,11 @@ double tapToFirstFrame() {
         std::printf("no level screen: %s\n", errors.empty() ? "" : errors[0].c_str());
         return 0;
     }
-    auto t0 = Clock::now();
+    auto t0 = bench::Clock::now();
     screen->PlayLevel(0);
     while (w.activeScene().name() != "GamePlay") w.tick(1.0 / 60);
     w.tick(1.0 / 60);  // the first frame of the gameplay scene
-    return msSince(t0);
+    return bench::msSince(t0);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // player stands looking at the spear with the oil can inside the trigger that senses items, so
 // the probe hits and offers every frame and the trigger pair stays live every physics step.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "cutscenes/Player1.h"
 #include "interaction/PlayerInteractionsController.h"
 #include "platform/content/SceneLoader.h"
@@ -63,17 +63,11 @@ struct Sandbox {
     }
 
     double roundUs() {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = bench::Clock::now();
         for (int i = 0; i < kFramesPerRound; ++i) world.tick(kDt);
-        const auto t1 = std::chrono::steady_clock::now();
-        return std::chrono::duration<double>(t1 - t0).count() / kFramesPerRound * 1e6;
+        return bench::secondsSince(t0) / kFramesPerRound * 1e6;
     }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -101,13 +95,12 @@ int main() {
     {
         s.withProbeAndController(true);
         const int n = 20000;
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = bench::Clock::now();
         for (int i = 0; i < n; ++i) s.probe->update();
-        auto t1 = std::chrono::steady_clock::now();
-        std::printf("probe update alone: %.3f us\n", std::chrono::duration<double>(t1 - t0).count() / n * 1e6);
+        std::printf("probe update alone: %.3f us\n", bench::secondsSince(t0) / n * 1e6);
     }
     std::printf("sandbox frame: %.2f µs with the look-at probe and interaction controller, %.2f µs without\n",
-                median(with), median(without));
-    bench::reportBudget("interaction_probe_and_controller (added to a sandbox frame)", std::max(0.0, median(added)), "us", 5.0);
+                bench::median(with), bench::median(without));
+    bench::reportBudget("interaction_probe_and_controller (added to a sandbox frame)", std::max(0.0, bench::median(added)), "us", 5.0);
     return 0;
 }

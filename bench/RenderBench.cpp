@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/core/Settings.h"
@@ -55,13 +56,6 @@ double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
 }
 
 // The scene with the most objects once loaded (prefabs and all) among content/scenes.
@@ -158,6 +152,6 @@ int main(int argc, char** argv) {
     bench::reportBudget("render_frame_p99", p99, "ms", 25);
     bench::reportBudget("render_draw_calls", worst.drawCalls, "calls", 150);
     bench::reportBudget("render_first_frame", first, "s", 1.0);
-    bench::reportBudget("render_memory", residentMegabytes(), "MB", 300);
+    bench::reportBudget("render_memory", bench::residentMegabytes(), "MB", 300);
     return 0;
 }

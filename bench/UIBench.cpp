@@ -2,11 +2,10 @@
 // the finger is the first one drawn, so every other widget is looked at first.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "platform/core/Core.h"
 #include "platform/ui/UISystem.h"
 
@@ -62,21 +61,17 @@ double medianMicros() {
     PointerEvent up{PointerEvent::Type::Up, 0, {100, 100}};
     std::vector<double> samples;
     for (int i = 0; i < 2000; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = bench::Clock::now();
         hud.ui->handle(i % 2 ? up : down);
-        auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        samples.push_back(bench::secondsSince(t0) * 1e6);
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return bench::median(samples);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runAll(argc, argv);
     bench::reportBudget("ui_route_500_widgets", medianMicros(), "us", 20);
     return 0;
 }
