@@ -101,11 +101,17 @@ class Kit:
         return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"components": extra + (components or []) + [behaviour]})
 
-    def spot(self, name, position, task, radius=0.6, rotation=None):
+    def spot(self, name, position, task, radius=0.6, rotation=None, also=None):
         """A glowing task spot (prefabs/house/props/task_spot.json) carrying a task behaviour such as
-        PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement."""
+        PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement; `also`: more
+        behaviours on the spot (a TriggerEvent that shows a hint as the player steps in)."""
         return instance(PROPS + "task_spot.json", name=name, id=self.id(name), position=position,
-                        rotation=rotation or [0, 0, 0], extra={"components": [task]})
+                        rotation=rotation or [0, 0, 0], extra={"components": [task] + (also or [])})
+
+    def hint(self, text):
+        """A TriggerEvent that shows `text` in the help label when the player steps into the
+        object it sits on (a spot or an area)."""
+        return {"type": "TriggerEvent", "simpleTrigger": self.help(text)}
 
     def door(self, name, door_ref, center, size, mode="SimpleDoor", fields=None):
         """The player's door button for a house door (DoorOpenClose): an area at `center` (world)
