@@ -101,6 +101,17 @@ class Kit:
         return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"components": extra + (components or []) + [behaviour]})
 
+    def item(self, look, name, position, image, rotation=None, fields=None, components=None):
+        """An inventory item from the props (tag "Item", an `Item` behaviour): the kid's item sense
+        offers it on the action button, the pick puts it in the shared hand with a slot button
+        showing `image` (e.g. "sprites/items/hammer.png"). A putting spot's `ObjectRequired`
+        names it."""
+        behaviour = {"type": "Item", "ItemImage": image, "positionType": "UpperItem", "OverridePosition": True,
+                     "Position": [0, 0, 0.05], "OverrideRotation": True, "Rotation": [0, 90, 0]}
+        behaviour.update(fields or {})
+        return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
+                        rotation=rotation or [0, 0, 0], extra={"tag": "Item", "components": (components or []) + [behaviour]})
+
     def spot(self, name, position, task, radius=0.6, rotation=None, also=None):
         """A glowing task spot (prefabs/house/props/task_spot.json) carrying a task behaviour such as
         PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement; `also`: more

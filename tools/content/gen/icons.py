@@ -1,0 +1,43 @@
+"""Slot pictures for the inventory items the levels add (content/sprites/items/), drawn here as
+flat shapes on a transparent 64 x 64 square so they read on the slot button at phone size."""
+
+import struct
+import zlib
+
+SIZE = 64
+
+
+def png(pixels):
+    """RGBA rows -> PNG bytes (no filter, one IDAT)."""
+    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def draw(rects):
+    """rects: (x0, y0, x1, y1, rgba), later ones on top, y down."""
+    rows = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+    for x0, y0, x1, y1, c in rects:
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                rows[y][x] = c
+    return png(rows)
+
+
+WOOD = (196, 132, 64, 255)
+METAL = (70, 74, 84, 255)
+EDGE = (30, 30, 36, 255)
+
+ICONS = {
+    # A claw hammer: the handle upright, the head across the top.
+    "hammer": [(28, 20, 37, 60, EDGE), (29, 21, 36, 59, WOOD), (12, 8, 52, 22, EDGE), (13, 9, 51, 21, METAL)],
+}
+
+
+def generate(out):
+    for name, rects in ICONS.items():
+        out.raw("content/sprites/items/%s.png" % name, draw(rects))
