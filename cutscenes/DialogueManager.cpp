@@ -57,7 +57,7 @@ ph::Routine DialogueManager::loadLetter(std::string sentence) {
     if (auto* label = Dialogue.get()) label->text.clear();
     // Each character is due a letter delay after the one before, however the frames fall.
     double due = world().time().time;
-    for (const std::string& piece : cutscenes::typingSteps(sentence)) {
+    for (const std::string& piece : ph::typingSteps(sentence)) {
         // Appended to whatever the label holds now: the level flow may have written into it.
         if (auto* label = Dialogue.get()) label->text += piece;
         due += kLetterDelay;

@@ -20,7 +20,7 @@ ph::Routine Typing::PlayText() {
     const std::string text = story;
     // Each character is due `typingSpeed` after the one before, however the frames fall.
     double due = world().time().time;
-    for (const std::string& piece : cutscenes::typingSteps(text)) {
+    for (const std::string& piece : ph::typingSteps(text)) {
         if (auto* label = txt.get()) label->text += piece;
         due += std::max(0.0, double(typingSpeed));
         co_await ph::untilTime(due);

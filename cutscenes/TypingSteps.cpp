@@ -1,6 +1,6 @@
 #include "cutscenes/TypingSteps.h"
 
-namespace cutscenes {
+namespace ph {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::vector<std::string> typingSteps(std::string_view utf8) {
     return steps;
 }
 
-}  // namespace cutscenes
+}  // namespace ph

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-namespace cutscenes {
+namespace ph {
 
 // What to append at each unit's turn, in order (UTF-8 pieces; empty for the first half of a
 // pair). Bytes that are not valid UTF-8 are typed one per step as they are.
 std::vector<std::string> typingSteps(std::string_view utf8);
 
-}  // namespace cutscenes
+}  // namespace ph

@@ -6,8 +6,8 @@
 #include "tests/core/FlowTestSupport.h"
 
 using namespace ph;
-using flowtest::FlowTest;
-using flowtest::run;
+using ph::test::FlowTest;
+using ph::test::runFor;
 
 namespace {
 
@@ -63,19 +63,19 @@ TEST_F(ActivityChain, ActivitiesSwitchThemselvesOffAndInitSwitchesOnTheLevelsOne
     expected[3] = true;
     EXPECT_EQ(activeFlags(), expected);
 
-    run(w, 1.45);
+    runFor(w, 1.45, 1.0 / 60);
     EXPECT_EQ(inits[3], 0);
-    run(w, 0.1);
+    runFor(w, 0.1, 1.0 / 60);
     EXPECT_EQ(inits, std::vector<int>({0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
 
     // Switching it off abandons a pending wait; on again starts a fresh one.
     activities[3]->OnActivityInit();
-    run(w, 0.5);
+    runFor(w, 0.5, 1.0 / 60);
     activities[3]->gameObject().setActive(false);
     activities[3]->gameObject().setActive(true);
-    run(w, 1.2);
+    runFor(w, 1.2, 1.0 / 60);
     EXPECT_EQ(inits[3], 1);
-    run(w, 0.35);
+    runFor(w, 0.35, 1.0 / 60);
     EXPECT_EQ(inits[3], 2);
 }
 
@@ -83,14 +83,14 @@ TEST_F(ActivityChain, ADelayedCompletionWaitsInUnpausedGameTime) {
     build(1);
     manager->Init();
     activities[0]->ActivityComplete(2.0f);
-    run(w, 1.0);
+    runFor(w, 1.0, 1.0 / 60);
     w.time().timeScale = 0.0f;  // the pause panel
-    run(w, 10.0);
+    runFor(w, 10.0, 1.0 / 60);
     EXPECT_EQ(completes[0], 0);
     w.time().timeScale = 1.0f;
-    run(w, 0.95);
+    runFor(w, 0.95, 1.0 / 60);
     EXPECT_EQ(completes[0], 0);
-    run(w, 0.1);
+    runFor(w, 0.1, 1.0 / 60);
     EXPECT_EQ(completes[0], 1);
     EXPECT_EQ(PlayerPrefsManager::CashPref(), 1500);
 }

@@ -9,9 +9,7 @@
 #include "tests/support/Frames.h"
 #include "tests/support/LogCapture.h"
 
-namespace flowtest {
-
-inline void run(ph::World& w, double seconds, double fps = 60) { ph::test::runFor(w, seconds, 1.0 / fps); }
+namespace ph::test {
 
 class FlowTest : public ::testing::Test {
 protected:
@@ -21,4 +19,4 @@ protected:
     ph::test::LogCapture log;
 };
 
-}  // namespace flowtest
+}  // namespace ph::test

@@ -3,7 +3,7 @@
 #include "tests/core/FlowTestSupport.h"
 
 using namespace ph;
-using flowtest::FlowTest;
+using ph::test::FlowTest;
 
 using FootstepsTest = FlowTest;
 
@@ -23,7 +23,7 @@ TEST_F(FootstepsTest, StepsSoundOnlyWhenSwitchedOnAndFasterThanTwoUnitsASecond) 
         source.setClip("sounds/click.wav");
         o.addComponent<Footsteps>();
         body.setVelocity({c.speed, 0, 0});
-        flowtest::run(w, 0.1);
+        ph::test::runFor(w, 0.1, 1.0 / 60);
         EXPECT_EQ(source.isPlaying(), c.plays);
     }
 }

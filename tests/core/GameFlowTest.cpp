@@ -14,7 +14,7 @@
 #include "tests/core/FlowTestSupport.h"
 
 using namespace ph;
-using flowtest::FlowTest;
+using ph::test::FlowTest;
 
 namespace {
 
@@ -94,10 +94,10 @@ TEST_F(GameFlow, ProgressionRules) {
         if (c.op == Win) {
             gm->ActivityCompleted(0.5f);
             w.time().timeScale = 1.0f;
-            flowtest::run(w, 0.4);
+            ph::test::runFor(w, 0.4, 1.0 / 60);
             EXPECT_FALSE(active("/Canvas/LevelCompletePanel"));
             EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), c.U);
-            flowtest::run(w, 0.15);
+            ph::test::runFor(w, 0.15, 1.0 / 60);
             EXPECT_TRUE(active("/Canvas/LevelCompletePanel"));
             EXPECT_EQ(w.time().timeScale, 0.0f);
             EXPECT_EQ(w.masterVolume(), 0.5f);  // the win leaves the sound alone

@@ -3,7 +3,7 @@
 #include "tests/core/FlowTestSupport.h"
 
 using namespace ph;
-using flowtest::FlowTest;
+using ph::test::FlowTest;
 
 using ProgressStore = FlowTest;
 

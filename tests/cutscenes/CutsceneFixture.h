@@ -13,7 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempContent.h"
 
-namespace cutscenes::test {
+namespace ph::test {
 
 class CutsceneFixture : public ::testing::Test {
 protected:
@@ -55,4 +55,4 @@ protected:
     ph::World world;
 };
 
-}  // namespace cutscenes::test
+}  // namespace ph::test

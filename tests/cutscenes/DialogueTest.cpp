@@ -10,7 +10,7 @@
 #include "tests/cutscenes/CutsceneFixture.h"
 
 using namespace ph;
-using cutscenes::test::CutsceneFixture;
+using ph::test::CutsceneFixture;
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST(TypingSteps, OneStepPerSixteenBitUnit) {
         {"\xFF" "a", {"\xFF", "a"}},                                              // a stray byte
         {"\xE2\x82", {"\xE2", "\x82"}},                                           // cut short
     };
-    for (const auto& c : cases) EXPECT_EQ(cutscenes::typingSteps(c.text), c.steps) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ph::typingSteps(c.text), c.steps) << c.text;
 }
 
 TEST_F(DialogueTest, ADialogueObjectOpensThePanelAndClosesItWhenSwitchedOff) {

@@ -5,7 +5,7 @@
 #include "tests/cutscenes/CutsceneFixture.h"
 
 using namespace ph;
-using cutscenes::test::CutsceneFixture;
+using ph::test::CutsceneFixture;
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempContent.h"
 
-namespace setpiece::test {
+namespace ph::test {
 
-struct Level {
-    Level() {
+struct SetPieceLevel {
+    SetPieceLevel() {
         ph::Input::reset();
         ph::Input::setScreenSize({1280, 720});
         ph::Prefs::useMemoryBackend();
@@ -39,7 +39,7 @@ struct Level {
         step();
         log.clear();
     }
-    ~Level() { ph::Input::reset(); }
+    ~SetPieceLevel() { ph::Input::reset(); }
 
     // A widget of `size` pixels centred at `center` (from the screen's lower left).
     ph::GameObject& widget(const std::string& name, ph::Vec2 center, ph::Vec2 size = {100, 100}) {
@@ -87,4 +87,4 @@ struct Level {
     ph::GameObject* canvas = nullptr;
 };
 
-}  // namespace setpiece::test
+}  // namespace ph::test

@@ -8,7 +8,7 @@
 #include "tests/cutscenes/CutsceneFixture.h"
 
 using namespace ph;
-using cutscenes::test::CutsceneFixture;
+using ph::test::CutsceneFixture;
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "tests/support/Frames.h"
 #include "tests/support/LogCapture.h"
 
-namespace frontendtest {
+namespace ph::test {
 
-inline const std::string kFixtures = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/frontend/";
+inline const std::string kFrontendFixtures = std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/fixtures/frontend/";
 
 class FrontendTest : public ::testing::Test {
 protected:
@@ -59,4 +59,4 @@ protected:
     ph::test::LogCapture log;
 };
 
-}  // namespace frontendtest
+}  // namespace ph::test

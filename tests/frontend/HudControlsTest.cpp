@@ -8,7 +8,7 @@
 #include "tests/cutscenes/SetPieceFixture.h"
 
 using namespace ph;
-using setpiece::test::Level;
+using Level = ph::test::SetPieceLevel;
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "tests/frontend/FrontendTestSupport.h"
 
 using namespace ph;
-using frontendtest::FrontendTest;
+using ph::test::FrontendTest;
+using ph::test::kFrontendFixtures;
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(LoadingRoutines, EachScreenLoadsWithItsOwnWaitsAndBar) {
         SetUp();
         // Only the member's own target leads anywhere.
         for (std::string name : {"MainMenu", "CharacterSelection", "LevelSelection", "GamePlay", "Target"})
-            SceneManager::get().mapScene(name, frontendtest::kFixtures + (name == r.target ? "target.json" : "no-such-scene.json"));
+            SceneManager::get().mapScene(name, kFrontendFixtures + (name == r.target ? "target.json" : "no-such-scene.json"));
         SceneManager::get().holdLoads(true);
         GameObject& screen = object("LoadingScreen", false);
         w->setDontDestroyOnLoad(screen);
@@ -150,7 +151,7 @@ TEST_F(LoadingRoutines, EachScreenLoadsWithItsOwnWaitsAndBar) {
 }
 
 TEST_F(LoadingRoutines, AFailedLoadTakesTheLoadingScreenAwayAndAMissingBarIsNamedOnce) {
-    SceneManager::get().mapScene("LevelSelection", frontendtest::kFixtures + "no-such-scene.json");
+    SceneManager::get().mapScene("LevelSelection", kFrontendFixtures + "no-such-scene.json");
     const std::string before = w->activeScene().name();
     GameObject& screen = object("LoadingScreen", false);
     GameObject& o = object("ModeScreen");

@@ -14,7 +14,8 @@
 #include "tests/frontend/FrontendTestSupport.h"
 
 using namespace ph;
-using frontendtest::FrontendTest;
+using ph::test::FrontendTest;
+using ph::test::kFrontendFixtures;
 
 namespace {
 
@@ -123,8 +124,8 @@ protected:
         ms->SensitivitSlider = &object("Sensitivity").addComponent<Slider>();
         ms->sliderBar = &object("Bar").addComponent<Slider>();
         ms->loading = &object("Loading", false);
-        SceneManager::get().mapScene("LevelSelection", frontendtest::kFixtures + "target.json");
-        SceneManager::get().mapScene("MainMenu", frontendtest::kFixtures + "target.json");
+        SceneManager::get().mapScene("LevelSelection", kFrontendFixtures + "target.json");
+        SceneManager::get().mapScene("MainMenu", kFrontendFixtures + "target.json");
         SceneManager::get().holdLoads(true);  // stay on the screen while loads are begun
         screen.setActive(true);
         frame();
@@ -261,7 +262,7 @@ TEST_F(LevelScreen, PlayingALevelStoresItBeforeTheLoadBegins) {
     PlayerPrefsManager::UnlockedActivityPref(5);
     open(10);
     ls->loading = &object("Loading", false);
-    SceneManager::get().mapScene("GamePlay", frontendtest::kFixtures + "target.json");
+    SceneManager::get().mapScene("GamePlay", kFrontendFixtures + "target.json");
     ls->PlayLevel(3);
     EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 3);
     EXPECT_TRUE(ls->loading->activeSelf());

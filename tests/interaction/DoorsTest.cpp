@@ -4,7 +4,7 @@
 #include "tests/interaction/InteractionFixture.h"
 
 using namespace ph;
-using interaction::test::InteractionFixture;
+using ph::test::InteractionFixture;
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempContent.h"
 
-namespace interaction::test {
+namespace ph::test {
 
-struct Level {
-    Level() {
+struct InteractionLevel {
+    InteractionLevel() {
         ph::Prefs::useMemoryBackend();
         auto& gmObject = world.createObject("GameManager");
         gmObject.setActive(false);
@@ -185,6 +185,6 @@ struct Level {
     ph::Transform* hand = nullptr;
 };
 
-class InteractionFixture : public ::testing::Test, public Level {};
+class InteractionFixture : public ::testing::Test, public InteractionLevel {};
 
-}  // namespace interaction::test
+}  // namespace ph::test

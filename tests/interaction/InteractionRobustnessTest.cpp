@@ -5,7 +5,7 @@
 #include "tests/interaction/InteractionFixture.h"
 
 using namespace ph;
-using interaction::test::Level;
+using Level = ph::test::InteractionLevel;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/interaction/InteractionFixture.h"
 
 using namespace ph;
-using interaction::test::InteractionFixture;
+using ph::test::InteractionFixture;
 
 namespace {
 

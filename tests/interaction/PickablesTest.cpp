@@ -6,7 +6,7 @@
 #include "tests/interaction/InteractionFixture.h"
 
 using namespace ph;
-using interaction::test::InteractionFixture;
+using ph::test::InteractionFixture;
 
 namespace {
 

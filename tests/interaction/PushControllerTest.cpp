@@ -12,7 +12,7 @@ namespace {
 
 // The pushing character 1 behind the barrier, both facing +z, the parking target at z = 10 and
 // the push button in the middle of the screen.
-class PushTest : public ::testing::Test, public setpiece::test::Level {
+class PushTest : public ::testing::Test, public ph::test::SetPieceLevel {
 protected:
     void SetUp() override {
         pusher = &world.createObject("Pusher");
@@ -170,7 +170,7 @@ TEST_F(PushTest, AMissingBarrierIsSaidOnceAndNothingMoves) {
 }
 
 TEST(TeacherCarTriggerTest, OnlyTheCarWithAWiredListMarksTheTeacherGone) {
-    setpiece::test::Level level;
+    ph::test::SetPieceLevel level;
     auto& pushObject = level.world.createObject("Pusher");
     auto* push = &pushObject.addComponent<PushController>();
     auto& triggerObject = level.volume("CarTrigger", {0, 0, 0});
