@@ -89,12 +89,13 @@ struct StaticVertex {
 };
 
 // One depth map seen from the sun. Two are kept: one for what never moves, drawn again only
-// when that changes or the camera wanders far, and one round the camera for what moves, drawn
-// every frame. A pixel is in shade when either map says so.
+// when that changes or the camera wanders far, and the one the surfaces read, copied from the
+// first every frame with what moves drawn over it.
 struct SceneRenderer::ShadowMap {
     gl::Texture texture;
     gl::Framebuffer framebuffer;
     int size = 0;
+    Mat4 viewProj;       // the sun's view it was drawn with
     Mat4 matrix;         // world to map coordinates and depth
     bool valid = false;  // drawn and in use
     Vec3 centre;         // of the square it covers
@@ -159,8 +160,10 @@ struct SceneRenderer::OpaqueDraw {
 namespace {
 
 constexpr float kShadowDistance = 22.0f;
-// Half the side of the square the static shadow map covers: most of a house.
+// Half the side of the square the static shadow map covers at least: most of a house; and how
+// far the camera may walk before it is drawn again round the camera.
 constexpr float kStaticShadowRadius = 30.0f;
+constexpr float kStaticShadowMargin = 6.0f;
 // Metres on a side of the ground-plan cells static geometry is merged in: a few rooms each.
 constexpr float kCellSize = 10.0f;
 constexpr size_t kMaxLooks = 4096;
@@ -284,8 +287,8 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     glBindVertexArray(0);
 
     m_staticShadow = std::make_unique<ShadowMap>();
-    m_dynamicShadow = std::make_unique<ShadowMap>();
-    if (!makeShadowMap(*m_staticShadow, 2048) || !makeShadowMap(*m_dynamicShadow, 1024))
+    m_shadow = std::make_unique<ShadowMap>();
+    if (!makeShadowMap(*m_staticShadow, 2048) || !makeShadowMap(*m_shadow, 2048))
         Log::warning("renderer: no shadow map on this driver; the sun casts no shadows");
 }
 
@@ -336,7 +339,6 @@ const gl::Program& SceneRenderer::meshProgram(int variant) {
     }
     p.sampler("uTexture", 0);
     p.sampler("uShadowMap", 1);
-    p.sampler("uStaticShadowMap", 2);
     return p;
 }
 
@@ -872,15 +874,11 @@ void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pas
     Color ground = m_settings ? m_settings->ambientGroundColor : RenderSettings().ambientGroundColor;
     setVec3(p.uniform("uAmbientSky"), rgb(sky));
     setVec3(p.uniform("uAmbientGround"), rgb(ground));
-    auto shadowUniforms = [&](const ShadowMap& map, const char* matrix, int unit) {
-        setMatrix(p.uniform(matrix), map.matrix);
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, map.texture.id());
-    };
-    shadowUniforms(*m_dynamicShadow, "uShadowMatrix", 1);
-    shadowUniforms(*m_staticShadow, "uStaticShadowMatrix", 2);
+    setMatrix(p.uniform("uShadowMatrix"), m_shadow->matrix);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_shadow->texture.id());
     setVec3(p.uniform("uShadowLean"), m_lights->sunDirection * 0.05f);
-    glUniform1f(p.uniform("uShadow"), m_dynamicShadow->valid || m_staticShadow->valid ? 0.85f : 0.0f);
+    glUniform1f(p.uniform("uShadow"), m_shadow->valid ? 0.85f : 0.0f);
     // The lamps nearest the camera light the scene.
     std::vector<const Lights::Point*> points;
     for (auto& pt : m_lights->points) points.push_back(&pt);
@@ -991,12 +989,11 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
 }
 
 void SceneRenderer::drawShadowMaps(const CameraPass& main) {
-    if (!m_lights->sunShadows || !m_staticShadow->framebuffer || !m_dynamicShadow->framebuffer) {
-        m_staticShadow->valid = m_dynamicShadow->valid = false;
+    if (!m_lights->sunShadows || !m_staticShadow->framebuffer || !m_shadow->framebuffer) {
+        m_staticShadow->valid = m_shadow->valid = false;
         return;
     }
-    // What the camera sees up to the shadows' reach: a sphere round that slice of its view, so
-    // the dynamic map's size stays the same however the camera turns.
+    // What the camera sees up to the shadows' reach: a sphere round that slice of its view.
     float farD = std::min(main.farPlane, kShadowDistance);
     float ty = std::tan(main.fov * kDeg2Rad * 0.5f), tx = ty * main.aspect;
     Vec3 centre;
@@ -1010,38 +1007,53 @@ void SceneRenderer::drawShadowMaps(const CameraPass& main) {
     for (Vec3 c : corners) radius = std::max(radius, (c - centre).length());
     radius = std::ceil(radius);
 
-    // The static map covers a wider square and is drawn again only when the static geometry
-    // or the sun changed, or the view is about to leave it.
+    // The static casters' map is drawn again only when they or the sun changed, or the view is
+    // about to leave it. It is centred on the camera, wide enough for the view's slice however
+    // the camera turns, so turning on the spot never redraws it; walking a few metres does.
     ShadowMap& stat = *m_staticShadow;
-    const float staticRadius = std::max(kStaticShadowRadius, radius + 4);
+    float reach = 0;  // of the view's slice from the camera
+    for (Vec3 c : corners) reach = std::max(reach, (c - main.position).length());
     bool redraw = !stat.valid || stat.staticVersion != m_staticVersion || stat.sunDirection != m_lights->sunDirection ||
-                  (centre - stat.centre).length() + radius > stat.radius;
+                  (main.position - stat.centre).length() + reach > stat.radius;
     if (redraw) {
-        renderShadow(stat, centre, staticRadius, true);
+        const float staticRadius = std::max(kStaticShadowRadius, reach + kStaticShadowMargin);
+        renderShadow(stat, sunView(main.position, staticRadius, stat.size), sunView(main.position, staticRadius, stat.size), true);
+        stat.centre = main.position;
+        stat.radius = staticRadius;
         stat.staticVersion = m_staticVersion;
     }
-    renderShadow(*m_dynamicShadow, centre, radius, false);
+    // The map the surfaces read: a copy of the static one with what moves drawn over it, so a
+    // pixel looks up one map. Only casters near the view's slice are drawn.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stat.framebuffer.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadow->framebuffer.id());
+    glBlitFramebuffer(0, 0, stat.size, stat.size, 0, 0, m_shadow->size, m_shadow->size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    renderShadow(*m_shadow, stat.viewProj, sunView(centre, radius, stat.size), false);
+    m_shadow->matrix = stat.matrix;
 }
 
-// Draws the static batches or the dynamic casters into `map`, covering a square of `radius`
-// round `centre` as the sun sees it.
-void SceneRenderer::renderShadow(ShadowMap& map, Vec3 centre, float radius, bool statics) {
+// The sun's orthographic view of a square of `radius` round `centre`, moved to whole texels of
+// a map of `size`, so the shadows' edges stand still while the camera moves.
+Mat4 SceneRenderer::sunView(Vec3 centre, float radius, int size) const {
     Vec3 forward = -m_lights->sunDirection;  // the way the light travels
     Quat rot = Quat::lookRotation(forward, std::fabs(forward.y) > 0.99f ? Vec3::forward() : Vec3::up());
-    // Whole texels only, so the shadows' edges stand still while the camera moves.
-    float texel = 2 * radius / float(map.size);
+    float texel = 2 * radius / float(size);
     Vec3 local = rot.conjugate() * centre;
     local.x = std::floor(local.x / texel) * texel;
     local.y = std::floor(local.y / texel) * texel;
     centre = rot * local;
     const float depthBehind = 40.0f;  // casters up to this far toward the sun still count
     Vec3 eye = centre - forward * (radius + depthBehind);
-    Mat4 lightView = Mat4::view(eye, rot);
-    Mat4 lightProj = Mat4::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + depthBehind);
+    return Mat4::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + depthBehind) * Mat4::view(eye, rot);
+}
+
+// Draws the static batches (into a cleared map) or the dynamic casters (over what the map
+// holds) with the sun's `viewProj`, of those inside `cull`.
+void SceneRenderer::renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics) {
     CameraPass light;
-    light.viewProj = lightProj * lightView;
-    light.position = eye;
-    extractPlanes(light.viewProj, light.planes);
+    light.viewProj = viewProj;
+    extractPlanes(cull, light.planes);
     collect(light, false, false);
     if (statics) light.runs.clear();
     else light.batches.clear();
@@ -1049,8 +1061,10 @@ void SceneRenderer::renderShadow(ShadowMap& map, Vec3 centre, float radius, bool
     glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer.id());
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearDepthf(1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (statics) {
+        glClearDepthf(1.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     // A border of one texel stays clear: whatever lies outside the map reads as lit there.
     glViewport(1, 1, map.size - 2, map.size - 2);
     glEnable(GL_DEPTH_TEST);
@@ -1060,7 +1074,7 @@ void SceneRenderer::renderShadow(ShadowMap& map, Vec3 centre, float radius, bool
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     m_shadowProgram.use();
-    setMatrix(m_shadowProgram.uniform("uViewProj"), light.viewProj);
+    setMatrix(m_shadowProgram.uniform("uViewProj"), viewProj);
     drawOpaque(light, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -1070,9 +1084,8 @@ void SceneRenderer::renderShadow(ShadowMap& map, Vec3 centre, float radius, bool
     bias.m[0][0] = bias.m[1][1] = inner;
     bias.m[2][2] = 0.5f;
     bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
-    map.matrix = bias * light.viewProj;
-    map.centre = centre;
-    map.radius = radius;
+    map.viewProj = viewProj;
+    map.matrix = bias * viewProj;
     map.sunDirection = m_lights->sunDirection;
     map.valid = true;
 }

@@ -96,7 +96,8 @@ private:
     void drawCamera(const View& camera, const FrameTarget& target, bool isMain);
     bool makeShadowMap(ShadowMap& map, int size);
     void drawShadowMaps(const CameraPass& main);
-    void renderShadow(ShadowMap& map, Vec3 centre, float radius, bool statics);
+    Mat4 sunView(Vec3 centre, float radius, int size) const;
+    void renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics);
     void drawOpaque(const CameraPass& pass, bool shadowPass);
     void drawTransparent(const CameraPass& pass);
     void buildSkyGeometry();
@@ -126,7 +127,7 @@ private:
     GlTexture m_clouds;
     gl::Buffer m_instanceBuffer, m_lineBuffer;
     gl::VertexArray m_lineVao;
-    std::unique_ptr<ShadowMap> m_staticShadow, m_dynamicShadow;
+    std::unique_ptr<ShadowMap> m_staticShadow, m_shadow;
     uint64_t m_staticVersion = 0;  // grows whenever a merged batch changes
 
     std::map<std::string, std::shared_ptr<const MeshData>> m_shapes;  // by shape name; null: unusable

@@ -13,11 +13,9 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aInstanceColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
-uniform mat4 uStaticShadowMatrix;
 uniform vec3 uShadowLean;   // toward the sun, a few centimetres
 out vec3 vWorld;
 out vec3 vShadow;
-out vec3 vStaticShadow;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -25,10 +23,9 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     // The sun's projection is orthographic: its coordinates interpolate straight. Surfaces
-    // look up the maps from a little toward the sun, so they do not shadow themselves.
+    // look up the map from a little toward the sun, so they do not shadow themselves.
     vec4 leaning = vec4(world.xyz + uShadowLean, 1.0);
     vShadow = (uShadowMatrix * leaning).xyz;
-    vStaticShadow = (uStaticShadowMatrix * leaning).xyz;
     vUv = aUv;
     vColor = aColor * aInstanceColor;
     gl_Position = uViewProj * world;
@@ -43,12 +40,10 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vShadow;
-in vec3 vStaticShadow;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;        // what moves, round the camera
-uniform sampler2DShadow uStaticShadowMap;  // what stands still, wider
+uniform sampler2DShadow uShadowMap;
 uniform vec3 uEmission;
 uniform vec3 uSurface;        // tiling, world scale (metres per repeat, 0 = off), alpha cutoff
 uniform vec3 uCameraPosition;
@@ -86,7 +81,7 @@ void main() {
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uSunDirection), 0.0);
     // Outside the map its lit border answers.
-    float lit = min(texture(uShadowMap, vShadow), texture(uStaticShadowMap, vStaticShadow));
+    float lit = texture(uShadowMap, vShadow);
     float shade = mix(1.0, lit, uShadow);
     light += uSunColor * sun * shade;
 #if POINT_LIGHTS > 0

@@ -150,26 +150,30 @@ TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
 TEST(SceneRenderer, AShadowedFloorIsDarkerThanALitOne) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
-    World w;
-    // Looking steeply down at a floor; a roof high above covers the half where x < 0 and
-    // stays out of the picture.
-    addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
-    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
-    addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1});
-    Picture img = client->capture(w, 320, 180);
-    const Mat4& vp = client->scene().lastViewProjection();
-    auto screenOf = [&](Vec3 p) {
-        Vec3 c = vp.transformPoint(p);
-        float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
-        return std::pair<int, int>{int((c.x / wv * 0.5f + 0.5f) * 320), int((0.5f - c.y / wv * 0.5f) * 180)};
-    };
-    auto [sx, sy] = screenOf({-9, 0, 4});
-    auto [lx, ly] = screenOf({6, 0, 4});
-    ASSERT_TRUE(sx >= 0 && sx < 320 && lx >= 0 && lx < 320 && sy >= 0 && sy < 180);
-    Rgb shaded = pixel(img, sx, sy), lit = pixel(img, lx, ly);
-    EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8) << "shaded " << describe(shaded) << ", lit " << describe(lit);
-    // Shade is not black: the sky's light still reaches it.
-    EXPECT_GT(brightness(shaded), 60);
+    // What stands still and what moves are drawn into the sun's map apart: both cast.
+    for (bool staticRoof : {false, true}) {
+        World w;
+        // Looking steeply down at a floor; a roof high above covers the half where x < 0 and
+        // stays out of the picture.
+        addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
+        addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
+        addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1}).isStatic = staticRoof;
+        Picture img = client->capture(w, 320, 180);
+        const Mat4& vp = client->scene().lastViewProjection();
+        auto screenOf = [&](Vec3 p) {
+            Vec3 c = vp.transformPoint(p);
+            float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
+            return std::pair<int, int>{int((c.x / wv * 0.5f + 0.5f) * 320), int((0.5f - c.y / wv * 0.5f) * 180)};
+        };
+        auto [sx, sy] = screenOf({-9, 0, 4});
+        auto [lx, ly] = screenOf({6, 0, 4});
+        ASSERT_TRUE(sx >= 0 && sx < 320 && lx >= 0 && lx < 320 && sy >= 0 && sy < 180);
+        Rgb shaded = pixel(img, sx, sy), lit = pixel(img, lx, ly);
+        EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8)
+            << (staticRoof ? "static" : "moving") << " roof: shaded " << describe(shaded) << ", lit " << describe(lit);
+        // Shade is not black: the sky's light still reaches it.
+        EXPECT_GT(brightness(shaded), 60);
+    }
 }
 
 TEST(SceneRenderer, APictureInPictureCameraDrawsWhereItsRectangleSays) {
