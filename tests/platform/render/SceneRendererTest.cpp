@@ -7,6 +7,7 @@
 #include "platform/gfx/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "tests/platform/render/RenderFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempContent.h"
 
 using namespace ph;
@@ -144,6 +145,45 @@ TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
         EXPECT_TRUE(topLeft.r > 200 && topLeft.g < 60) << shape << " top left " << describe(topLeft);
         EXPECT_TRUE(topRight.r > 200 && topRight.g > 200) << shape << " top right " << describe(topRight);
         EXPECT_TRUE(bottom.r < 60 && bottom.g > 200) << shape << " bottom " << describe(bottom);
+    }
+}
+
+TEST(SceneRenderer, MaterialsGlowShowWhatIsBehindAndMeshFilesDraw) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    TempContent content;
+    // A square a metre across facing the camera (-z), in two triangles.
+    content.write("meshes/square.json", {{"mesh", {{"vertices", {{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {-0.5, 0.5, 0}, {0.5, 0.5, 0}}},
+                                                   {"indices", {0, 2, 1, 1, 2, 3}}}}});
+    content.write("materials/glow.json", {{"material", "Glow"}, {"colors", {{"_Color", {0, 0, 0, 1}}, {"_EmissionColor", {0, 1, 0, 1}}}}});
+    content.write("materials/glass.json", {{"material", "Glass"}, {"shader", "transparent"}, {"colors", {{"_Color", {1, 0, 0, 0.5}}}}});
+    struct Case {
+        const char* what;
+        const char* shape;
+        const char* material;
+        Color tint;
+        std::function<bool(Rgb)> centre;
+    } cases[] = {
+        {"a mesh file", "meshes/square.json", "", {1, 0, 0, 1}, isRed},
+        {"a black surface that glows green", "box", "materials/glow.json", Color::white(), [](Rgb c) { return c.g > 240 && c.r < 15 && c.b < 15; }},
+        // Half red over the blue clear colour: both show.
+        {"see-through glass", "box", "materials/glass.json", Color::white(), [](Rgb c) { return c.r > 50 && c.r < 200 && c.b > 90 && c.b < 200 && c.g < 30; }},
+        {"a see-through tint", "box", "", {1, 0, 0, 0.5f}, [](Rgb c) { return c.r > 50 && c.r < 200 && c.b > 90 && c.b < 200 && c.g < 30; }},
+        {"a mesh file that is not there", "meshes/missing.json", "", {1, 0, 0, 1}, isBlue},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        World w;
+        addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        MeshRenderer& r = addShape(w, c.shape, {0, 0, 3}, {1, 1, 1}, c.tint);
+        if (*c.material) r.material = MaterialRef(c.material);
+        Picture img = client->capture(w, 160, 90);
+        client->capture(w, 160, 90);
+        Rgb centre = pixel(img, 80, 45);
+        EXPECT_TRUE(c.centre(centre)) << c.what << ": centre " << describe(centre);
+        EXPECT_TRUE(isBlue(pixel(img, 2, 2))) << c.what << ": corner " << describe(pixel(img, 2, 2));
+        // What cannot be drawn is said once, not every frame.
+        EXPECT_EQ(log.count("missing.json"), std::string(c.shape).find("missing") != std::string::npos ? 1 : 0) << c.what;
     }
 }
 
