@@ -1,6 +1,163 @@
-"""Level 8: its routine, opening, texts and start points come from gen/levels.py; the player's
-side is wired here (see gen/pranks/__init__.py and docs/levels.md)."""
+"""Level 8, the key and the doll: her study is locked. The laughing spray from the garden shed,
+one good spray while she talks with her boyfriend on the bench, the key she drops while she
+laughs, the study unlocked with it (for good: level 9 finds it open), the doll from the study
+onto her reading chair - and she screams when she sits down to read.
+
+Her routine (gen/levels.py): she locks the study (the opening), looks into the kitchen, goes out
+by the back door to the bench where her boyfriend waits, talks with him, and comes back in to
+read in her chair; then the hall's east end, and round again. The player starts in the garden by
+the back door - right where she comes out.
+"""
+
+import frontend as F
+
+from .. import hud
+from ..common import instance, node, shape
+from ..props import PROPS, part
+
+TALK_POINT, CHAIR_POINT = 2, 3                 # her movement points (gen/levels.py)
+CAN_AT = [12.95, 0.92, 18.1]                   # on the shed's workbench
+DOLL_AT = [-1.5, 1.31, -7.52]                  # on the study's filing cabinet
+CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where the doll goes
+KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
+# Where a carried object sits before the eye (the shared holder is at the eye): low and to the
+# right, so it never hides what the player looks at.
+IN_HAND = [0.2, -0.28, 0.6]
+# Doors she walks through in this level stand open (see level07.py for why); the study door is
+# the player's, locked.
+HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]
+
+
+def hint(kit, name, position, size, text, keep=6):
+    """A help line that shows while the player passes and goes `keep` s later."""
+    return kit.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": kit.help(text), "timebool": True,
+                                            "time": keep, "triggerEvent": [kit.show("#helpLabel", False)]}])
+
+
+def held_open(kit, doors):
+    drivers, calls = [], []
+    for k, door in enumerate(doors):
+        name = "HoldOpen%d" % (k + 1)
+        drivers.append(node(name, id=kit.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
+        calls += [kit.call(door, "BoxCollider", "setEnabled", False), kit.call(kit.ref(name), "DoorOpenClose", "DoorOpen")]
+    return drivers, calls
+
+
+def spray_can(kit):
+    """The laughing spray: a carried object that holds her `Spray` task. Carried, it points where
+    the player looks; while SPRAY is held its mist shows and it sprays along the view."""
+    mist = node("Mist", id=kit.id("Mist"), active=False, children=[
+        shape("Puff%d" % (k + 1), "sphere", "smoke", [0, 0.2, 0.35 + 0.3 * k], [0.12 + 0.1 * k] * 3, static=False)
+        for k in range(4)])
+    return instance(PROPS + "spray_can.json", name="SprayCan", id=kit.id("SprayCan"), position=CAN_AT, extra={
+        "components": [
+            {"type": "Animator"},
+            {"type": "AudioSource", "clip": "sounds/spray_hiss.wav", "playOnAwake": False, "loop": True},
+            {"type": "Spray", "Key": kit.ref("Key"), "PerformTaskEvent": laugh_over(kit)},
+            {"type": "Objects", "parent": "#holder", "position": IN_HAND, "drop": True, "thro": False,
+             "TaskEvent": [kit.show(kit.ref("SprayButton"))] + kit.help("Creep up close behind her and hold SPRAY")}],
+        "children": [mist]})
+
+
+def spraying(kit, on):
+    """What SPRAY does while held, and when let go."""
+    can = kit.ref("SprayCan")
+    return [kit.call(can, "Spray", "SprayMagic", on), kit.call("#inventory", "InventoryManager", "Spray", on),
+            kit.show(kit.ref("Mist"), on), kit.call(can, "AudioSource", "play" if on else "stop")]
+
+
+def spray_button(kit):
+    """SPRAY, a hold button in the free place of the action cluster; F holds it on a desktop. It
+    lives on a canvas of the level's own and shows while the can is in hand."""
+    b = F.obj(kit.id("SprayButton"), "SprayButton", [
+        F.rect((1, 0), (hud.BUTTON, hud.BUTTON), (hud.COL[2], hud.ROW[0])), F.image(F.PURPLE),
+        {"type": "PointerEvents", "onPointerDown": spraying(kit, True), "onPointerUp": spraying(kit, False)},
+        {"type": "KeyShortcut", "key": "F"}], [F.label(kit.id("SprayLabel"), "SPRAY", 44)], active=False)
+    return F.canvas(kit.id("Hud"), "Level8Hud", [b])
+
+
+def her_routines(kit, op):
+    """Her tasks that run a routine of their own in this level: the laugh takes their place."""
+    return [kit.call("#l8Point%d" % TALK_POINT, "TalkWithBoyFriend", op), kit.call("#l8Point%d" % CHAIR_POINT, "BookReading", op)]
+
+
+def hit(kit):
+    """The spray met her (her spray task shows the key): the key falls at her feet and stays
+    there; whatever she was doing stops while she laughs."""
+    mount = kit.ref("KeyMount")
+    return ([kit.call(mount, "ParentConstraint", "setEnabled", False)] +
+            her_routines(kit, "StopAll") + her_routines(kit, "LerpObject") + spraying(kit, False) +
+            kit.help("She dropped the key! Walk up to it and tap USE"))
+
+
+def laugh_over(kit):
+    """After 25 s of laughing she goes in to read (the laugh moved her on; she picks up her
+    routine at the chair). A key still on the floor stays there and can still be taken: she
+    never noticed she dropped it."""
+    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True),
+            kit.call("#dreda", "PathAgent", "setEnabled", True),
+            kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT)]
+
+
+def key(kit):
+    """The study key, an inventory item (tag "Item"): her spray task shows it and switches on
+    its box, so the player can walk up to it and take it with USE. Until then it hangs below
+    `KeyMount`, which follows her; when it shows, the mount stops, so the key lies where she
+    dropped it."""
+    study_key = node("StudyKey", id=kit.id("Key"), tag="Item", active=False, position=KEY_AT_HER_FEET, rotation=[0, 30, 0],
+                     components=[
+                         {"type": "Item", "ItemImage": "sprites/items/key.png", "OverridePosition": True,
+                          "Position": [0, 0, 0.05],
+                          # Taking the key takes both hands: the can is put down.
+                          "PickEvent": [kit.call(kit.ref("SprayCan"), "Objects", "Drop"), kit.show(kit.ref("SprayButton"), False), kit.show(kit.ref("StudyDoorLocked"), False),
+                                        kit.show(kit.ref("StudyDoor")),
+                                        kit.say("Got the key! Now her study - it is off the hall.")] + kit.help("Take the key to the study door")},
+                         {"type": "BoxCollider", "isTrigger": True, "enabled": False, "center": [0, 0.2, 0], "size": [0.7, 0.5, 0.7]},
+                         {"type": "TimelineEvents", "OnTimelineStart": hit(kit)}],
+                     children=[part("Bow", "cylinder", "pickable", [0, 0.015, 0], [0.1, 0.02, 0.1]),
+                               part("Blade", "box", "pickable", [0.11, 0.015, 0], [0.14, 0.015, 0.03]),
+                               part("Bit", "box", "pickable", [0.16, 0.015, 0.025], [0.03, 0.015, 0.03])])
+    return [node("KeyMount", id=kit.id("KeyMount"), components=[{"type": "ParentConstraint", "sources": ["#dreda"]}],
+                 children=[study_key])]
+
+
+def study_doors(kit):
+    """Her study door, locked. Before the key is in the player's pocket DOOR only says so; with
+    it, DOOR unlocks the study for good (Door1: level 9 finds it open) - hands free, as a key
+    in the pocket needs a free hand."""
+    area = [1.0, 0, -1.5], [1.6, 2.0, 2.6]
+    locked = kit.door("StudyDoorLocked", "#studyDoor", *area, mode="LockedDoor", fields={
+        "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. She keeps the key on her - make her laugh"})
+    unlock = kit.door("StudyDoor", "#studyDoor", *area, mode="LockedDoor", fields={
+        "LockedDoorIndex": 1, "Help": "Your hands are full: put the spray can down (DROP)",
+        "TaskEvents": [kit.say("The doll is on her filing cabinet.")] + kit.help("Look at the doll and tap PICK")})
+    unlock["active"] = False
+    return [locked, unlock]
 
 
 def level(kit):
-    return {}
+    drivers, open_doors = held_open(kit, HER_DOORS)
+    scream = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
+                      active=False)
+    objects = [
+        spray_can(kit),
+        spray_button(kit),
+        kit.pickable("doll", "Doll", DOLL_AT, [0, 20, 0], fields={"position": IN_HAND, "rotation": [0, 180, 0]}),
+        kit.spot("ChairSpot", CHAIR_SPOT, {
+            "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/DollOnChair", "HelpText": "Bring the doll from her study",
+            "objectplacementtrigger": [kit.show(kit.ref("ChairTrap")), kit.show(kit.ref("ChairSpot"), False),
+                                       kit.say("The doll is in her chair. Hide before she comes to read!")]
+            + kit.help("Out by the front door and round the corner!")}),
+        scream,
+        # North of the doorway: the wing swings into the study along its south jamb.
+        kit.door("LivingStudyDoor", "#livingStudyDoor", [-2.0, 0, -4.0], [2.4, 2.0, 1.4]),
+        hint(kit, "ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
+        # Round the corner from the front door, out of sight of her chair.
+        hint(kit, "CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
+        hint(kit, "ChairHint", CHAIR_SPOT, [1.2, 2.0, 1.2], "Tap PUT to sit the doll in her chair", keep=4),
+    ] + key(kit) + study_doors(kit) + drivers
+    opening = open_doors + [
+        # Her own door areas would open the study for her and shut the back way on the player.
+        kit.call("#studyDoor", "BoxCollider", "setEnabled", False),
+        kit.call("#livingStudyDoor", "BoxCollider", "setEnabled", False)]
+    return {"objects": objects, "opening": opening}
