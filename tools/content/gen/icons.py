@@ -31,10 +31,16 @@ def draw(rects):
 WOOD = (196, 132, 64, 255)
 METAL = (70, 74, 84, 255)
 EDGE = (30, 30, 36, 255)
+RED = (211, 58, 47, 255)
+CABLE = (255, 210, 63, 255)
 
 ICONS = {
     # A claw hammer: the handle upright, the head across the top.
     "hammer": [(28, 20, 37, 60, EDGE), (29, 21, 36, 59, WOOD), (12, 8, 52, 22, EDGE), (13, 9, 51, 21, METAL)],
+    # A hair dryer side on: the barrel with its nozzle to the right, the grip below, the cable.
+    "hair_dryer": [(30, 44, 34, 60, CABLE), (34, 56, 54, 60, CABLE), (22, 30, 34, 50, EDGE), (23, 31, 33, 49, RED),
+                   (6, 12, 46, 34, EDGE), (7, 13, 45, 33, RED), (46, 16, 58, 30, EDGE), (47, 17, 57, 29, METAL),
+                   (10, 17, 14, 29, EDGE)],
 }
 
 

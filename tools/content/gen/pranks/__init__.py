@@ -136,3 +136,23 @@ class Kit:
         """A trigger box standing on the floor at `position`, with the given behaviours."""
         return node(name, id=self.id(name), position=position, active=active, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0], "size": size}] + components)
+
+    def passing_hint(self, name, position, size, text, keep=6):
+        """An area that shows `text` in the help label as the player steps in and takes it away
+        `keep` s later (for hints on the way, where nothing else would replace them)."""
+        return self.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": self.help(text), "timebool": True,
+                                                 "time": keep, "triggerEvent": [self.show("#helpLabel", False)]}])
+
+    def held_open(self, doors):
+        """Her doors that stand open all level: (objects, opening calls). Her own door area
+        (DredaDoor_Open_Close) shuts a door whenever any capsule leaves it, so a door the player
+        opened shuts behind the player while its DoorOpenClose still takes it for open and the
+        next DOOR tap does nothing to see; doors she walks through that the player uses too are
+        better left open. One door driver each (a DoorOpenClose without an area: no button)
+        swings them open, and their own areas are switched off."""
+        drivers, calls = [], []
+        for k, door in enumerate(doors):
+            name = "HoldOpen%d" % (k + 1)
+            drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
+            calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorOpen")]
+        return drivers, calls

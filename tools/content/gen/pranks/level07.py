@@ -18,26 +18,8 @@ TUB_SPOT = [0.05, 0, 7.3]       # the tub's east end, where the player drops the
 IN_THE_WATER = [-1.0, 0.62, 7.45]
 # The wet floor in front of the tub: her tub point stands in it, the player's spot does not.
 WET_CENTER, WET_SIZE = [-1.6, 0, 6.4], [1.9, 1.0, 1.5]
-# Doors she walks through in this level stand open: her own door areas would shut them on
-# the player, and a door that shut by itself needs a second tap of DOOR to open again.
+# Doors she walks through in this level stand open (Kit.held_open says why).
 HER_DOORS = ["#livingDoor", "#livingStudyDoor", "#studyDoor", "#kitchenDoor", "#bathroomDoor"]
-
-
-def hint(kit, name, position, size, text, keep=6):
-    """A help line that shows while the player passes and goes `keep` s later."""
-    return kit.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": kit.help(text), "timebool": True,
-                                            "time": keep, "triggerEvent": [kit.show("#helpLabel", False)]}])
-
-
-def held_open(kit, doors):
-    """One door driver per door (no area, so no button): the opening swings them open and
-    switches their own areas off, so they stay open all level."""
-    drivers, calls = [], []
-    for k, door in enumerate(doors):
-        name = "HoldOpen%d" % (k + 1)
-        drivers.append(node(name, id=kit.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
-        calls += [kit.call(door, "BoxCollider", "setEnabled", False), kit.call(kit.ref(name), "DoorOpenClose", "DoorOpen")]
-    return drivers, calls
 
 
 def front_door(kit):
@@ -48,13 +30,10 @@ def front_door(kit):
 
 
 def dryer(kit):
-    """Her hair dryer: an inventory item (tag "Item"): walking up to it offers USE, which puts it
-    in the hand; the bath's putting task asks for exactly this item."""
-    return instance(PROPS + "cable.json", name="HairDryer", id=kit.id("Dryer"), position=DRYER_AT,
-                    rotation=[0, 70, 0], extra={"tag": "Item", "components": [
-                        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]},
-                        {"type": "Item", "OverridePosition": True, "Position": [0, 0, 0.05], "OverrideRotation": True,
-                         "Rotation": [0, 90, 0]}]})
+    """Her hair dryer: an inventory item: walking up to it offers USE, which puts it in the hand;
+    the bath's putting task asks for exactly this item."""
+    return kit.item("cable", "Dryer", DRYER_AT, "sprites/items/hair_dryer.png", rotation=[0, 70, 0], components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
 
 
 def wet_floor(kit):
@@ -70,15 +49,16 @@ def wet_floor(kit):
 
 
 def level(kit):
-    drivers, open_doors = held_open(kit, HER_DOORS)
+    drivers, open_doors = kit.held_open(HER_DOORS)
     # The dryer is in: the sparks, and the spot and its hint are done with.
     live = [kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction"),
-            kit.show(kit.ref("TubSpot"), False), kit.show(kit.ref("TubHint"), False)]
+            kit.show(kit.ref("TubSpot"), False)]
     objects = [
         dryer(kit),
         node("DryerInTheWater", id=kit.id("DryerInTheWater"), position=IN_THE_WATER),
         kit.spot("TubSpot", TUB_SPOT, {"type": "PuttingObject", "ObjectRequired": kit.ref("Dryer"),
-                                       "ObjectPosition": kit.ref("DryerInTheWater"), "AfterTaskDoneEvent": live}),
+                                       "ObjectPosition": kit.ref("DryerInTheWater"), "AfterTaskDoneEvent": live},
+                 also=[kit.hint("Tap USE to drop the dryer in the bath")]),
         # Once the sparks have died down: the wet floor, and her tub point armed.
         node("AfterBath", id=kit.id("AfterBath"), components=[{
             "type": "DredaTrigger", "eventwait": 4.2,
@@ -97,9 +77,8 @@ def level(kit):
              "DoorUnlocked": True, "dooropen": "sounds/door_swing_open.wav", "doorclose": "sounds/door_swing_close.wav"}]),
         kit.door("BedroomBackDoor", "#bathBedroomDoor", [2.0, 0, 6.0], [2.4, 2.0, 1.6]),
         # Hints where the player needs them.
-        hint(kit, "PorchHint", [-7.0, 0, -9.6], [2.6, 2.0, 1.2], "She reads in there: go in when she has left"),
-        hint(kit, "DeskHint", [1.6, 0, -6.6], [1.6, 2.0, 1.4], "Tap USE to take the hair dryer"),
-        hint(kit, "TubHint", TUB_SPOT, [1.2, 2.0, 1.2], "Tap USE to drop the dryer in the bath", keep=4),
+        kit.passing_hint("PorchHint", [-7.0, 0, -9.6], [2.6, 2.0, 1.2], "She reads in there: go in when she has left"),
+        kit.passing_hint("DeskHint", [1.6, 0, -6.6], [1.6, 2.0, 1.4], "Tap USE to take the hair dryer"),
     ] + drivers
     opening = open_doors + [kit.call("#bathBedroomDoor", "BoxCollider", "setEnabled", False)]
     return {"objects": objects, "opening": opening}

@@ -23,24 +23,9 @@ KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
 # Where a carried object sits before the eye (the shared holder is at the eye): low and to the
 # right, so it never hides what the player looks at.
 IN_HAND = [0.2, -0.28, 0.6]
-# Doors she walks through in this level stand open (see level07.py for why); the study door is
+# Doors she walks through in this level stand open (Kit.held_open says why); the study door is
 # the player's, locked.
 HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]
-
-
-def hint(kit, name, position, size, text, keep=6):
-    """A help line that shows while the player passes and goes `keep` s later."""
-    return kit.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": kit.help(text), "timebool": True,
-                                            "time": keep, "triggerEvent": [kit.show("#helpLabel", False)]}])
-
-
-def held_open(kit, doors):
-    drivers, calls = [], []
-    for k, door in enumerate(doors):
-        name = "HoldOpen%d" % (k + 1)
-        drivers.append(node(name, id=kit.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
-        calls += [kit.call(door, "BoxCollider", "setEnabled", False), kit.call(kit.ref(name), "DoorOpenClose", "DoorOpen")]
-    return drivers, calls
 
 
 def spray_can(kit):
@@ -136,7 +121,7 @@ def study_doors(kit):
 
 
 def level(kit):
-    drivers, open_doors = held_open(kit, HER_DOORS)
+    drivers, open_doors = kit.held_open(HER_DOORS)
     scream = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
                       active=False)
     objects = [
@@ -147,14 +132,13 @@ def level(kit):
             "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/DollOnChair", "HelpText": "Bring the doll from her study",
             "objectplacementtrigger": [kit.show(kit.ref("ChairTrap")), kit.show(kit.ref("ChairSpot"), False),
                                        kit.say("The doll is in her chair. Hide before she comes to read!")]
-            + kit.help("Out by the front door and round the corner!")}),
+            + kit.help("Out by the front door and round the corner!")}, also=[kit.hint("Tap PUT to sit the doll in her chair")]),
         scream,
         # North of the doorway: the wing swings into the study along its south jamb.
         kit.door("LivingStudyDoor", "#livingStudyDoor", [-2.0, 0, -4.0], [2.4, 2.0, 1.4]),
-        hint(kit, "ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
+        kit.passing_hint("ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
         # Round the corner from the front door, out of sight of her chair.
-        hint(kit, "CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
-        hint(kit, "ChairHint", CHAIR_SPOT, [1.2, 2.0, 1.2], "Tap PUT to sit the doll in her chair", keep=4),
+        kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
     ] + key(kit) + study_doors(kit) + drivers
     opening = open_doors + [
         # Her own door areas would open the study for her and shut the back way on the player.
