@@ -41,7 +41,7 @@ LEVELS = [
          line="She always argues with the paper boy first. Quick - the wrench is in the gym.",
          start=([-7.0, 0, -19.2], 0), her=([-7.0, 0, -7.2], 180), arrival=29, opening=9,
          seller=([-7.0, 0, -11.8], 0),
-         routine=[("N", "Porch", [-7.0, 0, -10.6]), ("S", "LivingRoom", [-9.0, 0, -4.0]), ("S", "Car", [6.6, 0, -13.0])]),
+         routine=[("N", "Porch", [-7.0, 0, -10.6]), ("R", "LivingRoom", [-9.0, 0, -4.0]), ("S", "Car", [6.6, 0, -13.0])]),
     dict(task="Take the lighter from the kitchen and give her bed a hot surprise.",
          line="The lighter is by the stove. Her bed is waiting.",
          start=([-13.2, 0, -0.4], 90), her=([3.8, 0, 6.6], 0), arrival=31, opening=11,

@@ -156,3 +156,15 @@ class Kit:
             drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
             calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorOpen")]
         return drivers, calls
+
+    def door_sides(self, name, door_ref, boxes, mode="SimpleDoor", fields=None):
+        """The player's door button for a house door with an area on each side (DoorOpenClose):
+        one where the door swings away from the player, one on its swing side standing clear of
+        the wing's sweep, so the opening wing never shoves the player out of reach. `boxes`:
+        (center, size) pairs in world coordinates; the object stands at the first one."""
+        at = boxes[0][0]
+        d = {"type": "DoorOpenClose", "doormode": mode, "Door": door_ref}
+        d.update(fields or {})
+        return node(name, id=self.id(name), position=at, components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
+            for c, size in boxes] + [d])

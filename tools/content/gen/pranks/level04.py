@@ -64,29 +64,11 @@ def rats(kit):
         points, rat(1, [9.2, 0, 3.9], 200), rat(2, [9.0, 0, 4.5], 140)])
 
 
-def side_door(kit, name, door_ref, boxes):
-    """The player's button for one of her doors, on both sides of it: an area on the side the
-    door swings away from, and one on the swing side standing clear of the wing's sweep, so the
-    opening wing never shoves the player out of reach. The gap between the two areas is the
-    sweep. `boxes`: (center, size) pairs in world coordinates; the object stands at the first."""
-    at = boxes[0][0]
-    return node(name, id=kit.id(name), position=at, components=[
-        {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
-        for c, size in boxes] + [
-        {"type": "DoorOpenClose", "doormode": "SimpleDoor", "Door": door_ref}])
-
-
 def open_box():
     """What the placement leaves on the blanket: the box with its lid off."""
     return [part("Box", "box", "pickable", [0, 0.12, 0], [0.36, 0.24, 0.26]),
             part("Holes", "box", "black", [0, 0.16, 0.131], [0.2, 0.04, 0.01]),
             part("Lid", "box", "wood_dark", [0.3, 0.02, 0.1], [0.38, 0.02, 0.28], [0, 30, 0])]
-
-
-def hint(kit, name, position, size, text):
-    """A help line that shows while the player passes and goes 6 s later."""
-    return kit.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": kit.help(text), "timebool": True,
-                                            "time": 6, "triggerEvent": [kit.show("#helpLabel", False)]}])
 
 
 def level(kit):
@@ -113,12 +95,12 @@ def level(kit):
         # The back way out of her room through the bathroom to the hall: her doors, which the
         # player opens too here. Both swing away from the hall (the bathroom door into the
         # bathroom, the back door into the bedroom).
-        side_door(kit, "BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.0], [1.0, 2.0, 1.4]), ([1.3, 0, 6.0], [1.2, 2.0, 1.4])]),
-        side_door(kit, "BathHallDoor", "#bathroomDoor", [([-1.0, 0, 3.3], [1.4, 2.0, 1.0]), ([-1.0, 0, 0.8], [1.4, 2.0, 1.2])]),
+        kit.door_sides("BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.0], [1.0, 2.0, 1.4]), ([1.3, 0, 6.0], [1.2, 2.0, 1.4])]),
+        kit.door_sides("BathHallDoor", "#bathroomDoor", [([-1.0, 0, 3.3], [1.4, 2.0, 1.0]), ([-1.0, 0, 0.8], [1.4, 2.0, 1.2])]),
         # Hints where the player needs them.
-        hint(kit, "YardHint", [13.8, 0, -7.0], [4.0, 2.0, 1.6], "Round the side of the house to the garden shed"),
-        hint(kit, "ShedHint", [12.6, 0, 15.2], [2.0, 2.0, 1.6], "Look at the box on the bench and tap PICK"),
-        hint(kit, "DoorHint", [13.6, 0, 1.6], [2.4, 2.0, 1.4], "She walks the hall now and then: peek in before you go"),
+        kit.passing_hint("YardHint", [13.8, 0, -7.0], [4.0, 2.0, 1.6], "Round the side of the house to the garden shed"),
+        kit.passing_hint("ShedHint", [12.6, 0, 15.2], [2.0, 2.0, 1.6], "Look at the box on the bench and tap PICK"),
+        kit.passing_hint("DoorHint", [13.6, 0, 1.6], [2.4, 2.0, 1.4], "She walks the hall now and then: peek in before you go"),
     ] + bedroom_door(kit)
     opening = [
         # Her usual bedroom door makes way for the two-way one.

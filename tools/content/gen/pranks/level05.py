@@ -1,6 +1,80 @@
-"""Level 5: its routine, opening, texts and start points come from gen/levels.py; the player's
-side is wired here (see gen/pranks/__init__.py and docs/levels.md)."""
+"""Level 5, flat tyre and shut gate: the wrench from the gym, her car's front-left tyre let
+down, then the barrier slid across the drive before she comes out to drive off. Her car limps
+into it.
+
+Her routine (gen/levels.py): she argues with the newspaper seller on the porch (30 s, looking
+down the front path), reads the paper in the living room, then walks out of the front door and
+across the front yard to her car - past the barrier and the drive.
+"""
+
+from ..characters import PREFABS as CHARS
+from ..common import instance, node
+
+CAR_POINT = [6.6, 0, -13.0]        # her movement point beside the car (gen/levels.py)
+TYRE_SPOT = [9.8, 0, -14.35]       # east of the front-left tyre (the car faces the gate)
+PUSH_FROM = [-0.35, 0, -17.2]      # behind the barrier's back end; it slides east (+x)
+PARKING_TARGET = [11.5, 0, -17.2]  # the push stops 3.5 short of it: the barrier across the drive
+
+
+def pushers(kit):
+    """The kid's pushing double behind the barrier, one per character, switched on when the player
+    steps up to the barrier; the push moves the player to where the double ends."""
+    def pusher(kind):
+        return instance(CHARS + kind + "_pusher.json", name=kind.capitalize() + "Pusher", id=kit.id(kind.capitalize() + "Pusher"),
+                        position=PUSH_FROM, rotation=[0, 90, 0], active=False, extra={
+                            "components": [{
+                                "type": "PushController", "Barier": "#barrier", "PushButton": "#pushButton",
+                                "ParkingTarget": kit.ref("ParkingTarget"), "carTrigger": kit.ref("CarTrigger"),
+                                "TargetReachedEvent": [kit.call("#gm", "GameManager", "ActivatePlayer"),
+                                                       kit.show(kit.ref("PushZone"), False), kit.show("#helpLabel", False)],
+                                "TaskCompletedEvent": [
+                                    kit.say("The drive is shut. Now hide - she is coming out to her car!"),
+                                    kit.show(kit.ref("DriveAway"), False), kit.show(kit.ref("Crash"))]}],
+                            "children": [node("PushCamera", position=[0.8, 2.2, -2.6], rotation=[20, -12, 0],
+                                              components=[{"type": "Camera"}])]})
+    return node("Pushers", id=kit.id("Pushers"), components=[
+        {"type": "PlayerActivation", "Players": [kit.ref("BoyPusher"), kit.ref("GirlPusher")]}],
+        children=[pusher("boy"), pusher("girl")])
 
 
 def level(kit):
-    return {}
+    push_zone = kit.area("PushZone", [PUSH_FROM[0] - 0.4, 0, PUSH_FROM[2]], [1.6, 2.0, 2.4], [{
+        "type": "TriggerEvent", "simpleTrigger": [
+            kit.call("#gm", "GameManager", "playerActive", False),
+            kit.call(kit.ref("Pushers"), "PlayerActivation", "ActivateCurrentPlayer", True),
+            kit.show("#pushButton")] + kit.help("Hold PUSH to slide the barrier across the drive")}], active=False)
+    objects = [
+        kit.item("wrench", "Wrench", [11.62, 0.87, -2.55], "sprites/items/wrench.png", [0, 90, 0]),
+        kit.spot("TyreSpot", TYRE_SPOT, {
+            "type": "TyreOpening", "ObjectRequired": kit.ref("Wrench"), "CarTire": "#car/TyreFL",
+            "OpenedTire": "#car/TyreFLFlat",
+            "TaskEvent": [kit.call("#car", "AudioSource", "playClip", "sounds/tyre_hiss.wav")],
+            "AfterTaskDoneEvent": [kit.show(kit.ref("TyreSpot"), False), kit.show(kit.ref("PushZone")),
+                                   kit.show(kit.ref("PushHint")),
+                                   kit.say("Pssss... flat! Now the barrier on the lawn - slide it across the drive.")]}),
+        push_zone,
+        # Shown with the push zone once the tyre is flat.
+        dict(kit.passing_hint("PushHint", [PUSH_FROM[0] - 0.4, 0, PUSH_FROM[2] + 2.8], [1.6, 2.0, 1.2],
+                              "Step up behind the barrier and hold PUSH"), active=False),
+        pushers(kit),
+        node("ParkingTarget", id=kit.id("ParkingTarget"), position=PARKING_TARGET),
+        # Her car never gets as far as the gate in this level; the push asks for its trigger.
+        kit.area("CarTrigger", [8.0, 0, -20.0], [6.0, 2.0, 1.0], [{"type": "TeacherCarTrigger"}]),
+        # At her car: until the drive is shut she drives off and the level is lost; once it is
+        # shut her car limps into the barrier (30, then 10, which wins).
+        kit.area("DriveAway", CAR_POINT, [3.0, 2.0, 3.0], [{
+            "type": "DredaTrigger", "eventwait": 3,
+            "TriggerEvents": [kit.say("She is getting into her car - too late!"),
+                              kit.call("#car", "AudioSource", "play")],
+            "WaitEvent": [kit.call("#gm", "GameManager", "GameOver")]}]),
+        kit.area("Crash", CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(30)]}],
+                 active=False),
+        # The player's ways in: the hall's east door and the gym door (she uses neither here).
+        kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
+        kit.door_sides("GymDoor", "#gymDoor", [([8.0, 0, -0.6], [1.4, 2.0, 1.4]), ([8.0, 0, -3.3], [1.4, 2.0, 1.0])]),
+        kit.passing_hint("DriveHint", [11.0, 0, -18.4], [3.0, 2.0, 2.0], "Her wrench is in the gym - in by the east door"),
+        kit.passing_hint("GymHint", [10.6, 0, -3.0], [1.6, 2.0, 2.0], "Walk up to the wrench and tap USE"),
+    ]
+    opening = [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
+               kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
+    return {"objects": objects, "opening": opening}
