@@ -90,3 +90,35 @@ TEST(LevelChecks, AGamePlayOutsideTheContentFolderMayHoldFewerLevels) {
     auto errors = check(d, "tests/fixtures/one_level.json");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+TEST(LevelChecks, AMissingPrefabOrSoundRefusesTheWholeSceneNamingFileAndPointer) {
+    json doc = gamePlay();
+    size_t gm = 0, levels = 0;
+    byId(doc, "gm", &gm);
+    for (size_t i = 0; i < doc["objects"].size(); ++i)
+        if (doc["objects"][i].value("name", "") == "Levels") levels = i;
+    struct Case {
+        const char* name;
+        std::function<void(json&)> slip;
+        std::string pointer;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"a level's prop whose prefab file is gone",
+         [&](json& d) { d["objects"][levels]["children"][0]["children"][0]["prefab"] = "prefabs/house/props/gone.json"; },
+         "/objects/" + std::to_string(levels) + "/children/0/children/0/prefab", "prefabs/house/props/gone.json"},
+        {"a sound file that is not there", [](json& d) { byId(d, "gm")["components"][0]["DoorOpen"] = "sounds/gone.wav"; },
+         "/objects/" + std::to_string(gm) + "/components/0/DoorOpen", "sounds/gone.wav"},
+    };
+    for (const Case& c : cases) {
+        json d = doc;
+        c.slip(d);
+        std::vector<std::string> errors;
+        auto prepared = SceneLoader::prepare(std::make_shared<json>(d), gamePlayFile(), errors);
+        EXPECT_FALSE(prepared) << c.name << ": the scene was prepared all the same";
+        bool found = false;
+        for (auto& e : errors)
+            found = found || (e.find("GamePlay.json:" + c.pointer) != std::string::npos && e.find(c.file) != std::string::npos);
+        EXPECT_TRUE(found) << c.name << ": " << (errors.empty() ? "no error" : errors.front());
+    }
+}
