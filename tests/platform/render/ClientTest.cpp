@@ -48,6 +48,25 @@ TEST(Client, AMinimisedWindowStopsTheGameUntilItIsBack) {
     EXPECT_LT(w.time().time - time, 0.1);
 }
 
+TEST(Client, F11SwitchesFullscreenOnAndOff) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F11;
+    key.key.keysym.sym = SDLK_F11;
+    const bool before = client->window().fullscreen();
+    client->handleEvent(key);
+    EXPECT_NE(client->window().fullscreen(), before);
+    // Held down, the key repeats: that is still one switch.
+    key.key.repeat = 1;
+    client->handleEvent(key);
+    EXPECT_NE(client->window().fullscreen(), before);
+    key.key.repeat = 0;
+    client->handleEvent(key);
+    EXPECT_EQ(client->window().fullscreen(), before);
+}
+
 TEST(Client, ClosingTheWindowKeepsWhatWasStoredAndEndsWell) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
