@@ -141,11 +141,14 @@ struct SceneRenderer::CameraPass {
         int look;
         size_t first, count;
         bool mirrored;
+        Vec3 lo, hi;  // round every instance
     };
     std::vector<Run> runs;
     std::vector<const Item*> transparent;  // far to near
     size_t firstTransparent = 0;           // their first instance
     std::vector<const StaticBatch*> batches;
+    // The lamps that light this view: those it sees, nearest first, at most the shader's count.
+    std::vector<Lights::Point> lamps;
     float fov = 60, aspect = 1, nearPlane = 0.05f, farPlane = 200;
 };
 
@@ -155,6 +158,7 @@ struct SceneRenderer::OpaqueDraw {
     int look;
     const StaticBatch* batch;
     const CameraPass::Run* run;
+    bool lamps;  // a lamp reaches into it
 };
 
 namespace {
@@ -210,6 +214,19 @@ bool mirrors(const Mat4& m) {
                 m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
                 m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
     return det < 0;
+}
+
+// True when one of `lamps` reaches into the box: only what a lamp can light pays for lamps.
+template <class Lamp> bool lampsReach(const std::vector<Lamp>& lamps, Vec3 lo, Vec3 hi) {
+    for (const Lamp& l : lamps) {
+        float d2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            float v = l.position[k], out = v < lo[k] ? lo[k] - v : (v > hi[k] ? v - hi[k] : 0.0f);
+            d2 += out * out;
+        }
+        if (d2 < l.range * l.range) return true;
+    }
+    return false;
 }
 
 bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
@@ -748,10 +765,18 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     };
     for (size_t i = 0; i < opaque.size();) {
         size_t j = i;
+        CameraPass::Run run{opaque[i]->mesh, opaque[i]->look, i, 0, opaque[i]->mirrored, opaque[i]->centre, opaque[i]->centre};
         while (j < opaque.size() && opaque[j]->mesh == opaque[i]->mesh && opaque[j]->look == opaque[i]->look &&
-               opaque[j]->mirrored == opaque[i]->mirrored)
-            pushInstance(*opaque[j++]);
-        pass.runs.push_back({opaque[i]->mesh, opaque[i]->look, i, j - i, opaque[i]->mirrored});
+               opaque[j]->mirrored == opaque[i]->mirrored) {
+            const Item& item = *opaque[j++];
+            pushInstance(item);
+            for (int k = 0; k < 3; ++k) {
+                run.lo[k] = std::min(run.lo[k], item.centre[k] - item.radius);
+                run.hi[k] = std::max(run.hi[k], item.centre[k] + item.radius);
+            }
+        }
+        run.count = j - i;
+        pass.runs.push_back(run);
         i = j;
     }
     pass.firstTransparent = opaque.size();
@@ -827,7 +852,12 @@ void SceneRenderer::drawCamera(const View& camera, const FrameTarget& target, bo
     glFrontFace(GL_CW);
 
     m_passUniforms = 0;
-    m_passLights = !m_lights->points.empty();
+    for (const Lights::Point& lamp : m_lights->points)
+        if (lamp.range > 0 && sphereVisible(pass.planes, lamp.position, lamp.range)) pass.lamps.push_back(lamp);
+    std::sort(pass.lamps.begin(), pass.lamps.end(), [&](const Lights::Point& a, const Lights::Point& b) {
+        return (a.position - pass.position).length() - a.range < (b.position - pass.position).length() - b.range;
+    });
+    if (pass.lamps.size() > size_t(shaders::kMaxPointLights)) pass.lamps.resize(size_t(shaders::kMaxPointLights));
     drawOpaque(pass, false);
     if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(pass);
     drawTransparent(pass);
@@ -879,22 +909,16 @@ void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pas
     glBindTexture(GL_TEXTURE_2D, m_shadow->texture.id());
     setVec3(p.uniform("uShadowLean"), m_lights->sunDirection * 0.05f);
     glUniform1f(p.uniform("uShadow"), m_shadow->valid ? 0.85f : 0.0f);
-    // The lamps nearest the camera light the scene.
-    std::vector<const Lights::Point*> points;
-    for (auto& pt : m_lights->points) points.push_back(&pt);
-    std::sort(points.begin(), points.end(), [&](auto* a, auto* b) {
-        return (a->position - pass.position).length() - a->range < (b->position - pass.position).length() - b->range;
-    });
-    int n = std::min(int(points.size()), shaders::kMaxPointLights);
     float pos[4 * shaders::kMaxPointLights] = {}, col[3 * shaders::kMaxPointLights] = {};
-    for (int i = 0; i < n; ++i) {
-        pos[i * 4] = points[size_t(i)]->position.x;
-        pos[i * 4 + 1] = points[size_t(i)]->position.y;
-        pos[i * 4 + 2] = points[size_t(i)]->position.z;
-        pos[i * 4 + 3] = std::max(points[size_t(i)]->range, 1e-3f);
-        col[i * 3] = points[size_t(i)]->color.x;
-        col[i * 3 + 1] = points[size_t(i)]->color.y;
-        col[i * 3 + 2] = points[size_t(i)]->color.z;
+    for (size_t i = 0; i < pass.lamps.size(); ++i) {
+        const Lights::Point& l = pass.lamps[i];
+        pos[i * 4] = l.position.x;
+        pos[i * 4 + 1] = l.position.y;
+        pos[i * 4 + 2] = l.position.z;
+        pos[i * 4 + 3] = l.range;
+        col[i * 3] = l.color.x;
+        col[i * 3 + 1] = l.color.y;
+        col[i * 3 + 2] = l.color.z;
     }
     glUniform4fv(p.uniform("uPointPosition"), shaders::kMaxPointLights, pos);
     glUniform3fv(p.uniform("uPointColor"), shaders::kMaxPointLights, col);
@@ -903,10 +927,10 @@ void SceneRenderer::setFrameUniforms(const gl::Program& p, const CameraPass& pas
     if (fog) glUniform2f(p.uniform("uFog"), m_settings->fogStartDistance, m_settings->fogEndDistance);
 }
 
-int SceneRenderer::variantOf(int lookId) const {
+int SceneRenderer::variantOf(int lookId, bool lamps) const {
     const Look& m = m_looks[size_t(lookId)];
     return (m.texture != m_context.textures().white().id ? kTextured : 0) | (m.cutoff > 0 ? kCutout : 0) |
-           (m.unlit ? kUnlit : (m_passLights ? kPointLights : 0)) | (m_settings && m_settings->fog ? kFog : 0);
+           (m.unlit ? kUnlit : (lamps ? kPointLights : 0)) | (m_settings && m_settings->fog ? kFog : 0);
 }
 
 const gl::Program& SceneRenderer::useMeshProgram(int variant, const CameraPass& pass) {
@@ -923,8 +947,8 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
     setConstantAttributes();
     std::vector<OpaqueDraw>& draws = m_draws;
     draws.clear();
-    for (const StaticBatch* b : pass.batches) draws.push_back({0, b->look, b, nullptr});
-    for (const auto& run : pass.runs) draws.push_back({0, run.look, nullptr, &run});
+    for (const StaticBatch* b : pass.batches) draws.push_back({0, b->look, b, nullptr, lampsReach(pass.lamps, b->boundsMin, b->boundsMax)});
+    for (const auto& run : pass.runs) draws.push_back({0, run.look, nullptr, &run, lampsReach(pass.lamps, run.lo, run.hi)});
     // Nearest first, so the depth test throws away what lies behind before it is shaded.
     auto distance = [&](const OpaqueDraw& d) {
         if (!d.batch) return 1e6f;  // instanced runs are spread out: after the merged cells
@@ -938,7 +962,7 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
         // One program switch per variant; cut-outs last, so every other surface keeps the
         // early depth test.
         for (OpaqueDraw& d : draws) {
-            int v = variantOf(d.look);
+            int v = variantOf(d.look, d.lamps);
             // By variant (one program switch each, cut-outs last), then near to far.
             d.order = float(((v & kCutout) ? kVariants : 0) + v) * 1e7f + distance(d);
         }
@@ -948,7 +972,7 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
     int current = -1, currentLook = -1;
     for (const OpaqueDraw& d : draws) {
         if (!shadowPass) {
-            int v = variantOf(d.look);
+            int v = variantOf(d.look, d.lamps);
             if (v != current) {
                 program = &useMeshProgram(v, pass);
                 current = v;
@@ -977,7 +1001,8 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
     setConstantAttributes();
     for (size_t i = 0; i < pass.transparent.size(); ++i) {
         const Item& item = *pass.transparent[i];
-        const gl::Program& p = useMeshProgram(variantOf(item.look) & ~kCutout, pass);
+        const Vec3 r{item.radius, item.radius, item.radius};
+        const gl::Program& p = useMeshProgram(variantOf(item.look, lampsReach(pass.lamps, item.centre - r, item.centre + r)) & ~kCutout, pass);
         setLook(p, m_looks[size_t(item.look)]);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         bindInstances(*item.mesh, pass.firstTransparent + i);

@@ -114,11 +114,10 @@ private:
     enum Variant { kTextured = 1, kCutout = 2, kPointLights = 4, kUnlit = 8, kFog = 16, kVariants = 32 };
     const gl::Program& meshProgram(int variant);
     const gl::Program& useMeshProgram(int variant, const CameraPass& pass);
-    int variantOf(int look) const;
+    int variantOf(int look, bool lamps) const;
     gl::Program m_meshPrograms[kVariants];
     std::string m_meshError;
     uint32_t m_passUniforms = 0;  // variants whose frame uniforms this camera has set
-    bool m_passLights = false;
     gl::Program m_shadowProgram, m_skyProgram, m_panoramaProgram, m_sunProgram, m_lineProgram;
     bool m_panoramaTried = false, m_lineTried = false;
     gl::VertexArray m_skyVao, m_sunVao;
