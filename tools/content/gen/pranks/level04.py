@@ -73,7 +73,7 @@ def open_box():
 
 def level(kit):
     squeaks = [kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
-               kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] + kit.help("Out of her room - quick! Through the bathroom or the hall")
+               kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger")), kit.show(kit.ref("BedSpot") + "/Ring", False), kit.show(kit.ref("BedSpot") + "/Beacon", False)] + kit.help("Out of her room - quick! Through the bathroom or the hall")
     # Her ears draw her to bed. If she was reading, her reading ends: its pose, its routine
     # and her standing still (the routine would have given her legs back only at its end).
     calls_her = [kit.call("#l4Point0", "BookReading", "StopAll"), kit.call("#l4Point0", "BookReading", "LerpObject"),
