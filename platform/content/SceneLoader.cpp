@@ -246,7 +246,6 @@ private:
             // ("under": "Rig/Hips/Spine"): a key in a character's hand, a lamp on a shelf.
             ObjectDesc* parent = &d;
             const json* child = &v[i];
-            json stripped;
             if (ofInstance && child->is_object() && child->contains("under")) {
                 const json& under = (*child)["under"];
                 parent = under.is_string() ? findBelow(d, under.get<std::string>()) : nullptr;
@@ -256,9 +255,11 @@ private:
                                             : "expected a path of child names, got " + typeOf(under));
                     continue;
                 }
-                stripped = *child;
-                stripped.erase("under");
-                child = &stripped;
+                // The copy lives as long as the prepared scene: its field values point into it.
+                auto stripped = std::make_shared<json>(*child);
+                stripped->erase("under");
+                m_out.documents.push_back(stripped);
+                child = stripped.get();
             }
             if (auto built = object(*child, file, cp, scope, depth + 1, prefabDepth)) parent->children.push_back(std::move(built));
         }

@@ -88,7 +88,8 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
         {"prefab": "prefabs/door.json", "id": "frontDoor"},
         {"id": "bell", "components": [{"type": "TestRecorder", "activateInStart": "#frontDoor/Wing/Knob"}]},
         {"prefab": "prefabs/door.json", "id": "backDoor",
-         "children": [{"id": "sign", "name": "Sign", "under": "Wing/Knob"}]}]})");
+         "children": [{"id": "sign", "name": "Sign", "under": "Wing/Knob",
+                       "components": [{"type": "TestRecorder", "label": "sign"}]}]}]})");
     World w;
     std::vector<std::string> errors;
     ASSERT_TRUE(SceneLoader::loadNow(w, scene, errors)) << errors[0];
@@ -111,6 +112,7 @@ TEST(SceneLoader, PrefabsNestWithOverridesAndIdsScopedPerFile) {
     GameObject* sign = w.activeScene().findById("sign");
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->transform().parent()->gameObject().name(), "Knob");
+    EXPECT_EQ(sign->getComponent<test::Recorder>()->label, "sign");
     EXPECT_EQ(sign->transform().parent()->parent()->parent(), &w.activeScene().findById("backDoor")->transform());
     EXPECT_EQ(w.activeScene().name(), "House");
 }
