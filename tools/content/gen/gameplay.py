@@ -81,6 +81,9 @@ def build():
     gm["spear"] = "sprites/items/spear.png"
     timelines = by_id["timelines"]["components"][0]
     timelines.update(hud.timeline_fields())
+    # Children a level hangs below her own objects ("under" a part of the teacher prefab).
+    for lv in levels:
+        by_id["dreda"].setdefault("children", []).extend(lv.get("under_her", []))
     objects[objects.index(by_id["boy"])] = player_rig()
     objects.remove(by_id["girl"])
     objects.remove(by_id["canvas"])

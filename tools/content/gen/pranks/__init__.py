@@ -13,6 +13,9 @@
             "her_content": [...],   # more children of her per-level content (switched on by
                                     # GameManager at start; triggers on her route belong here
                                     # or in "objects")
+            "under_her": [...],     # children of her own instance, each with "under": a path in
+                                    # the teacher prefab ("DeathParticle"); they act in every
+                                    # level, so let them only switch on something of the level's
         }
 
 Every key is optional: a module returning {} is a valid level (her routine, the opening, the

@@ -134,14 +134,11 @@ def level(kit):
                                        kit.say("The doll is in her chair. Hide before she comes to read!")]
             + kit.help("Out by the front door and round the corner!")}, also=[kit.hint("Tap PUT to sit the doll in her chair")]),
         scream,
-        # North of the doorway: the wing swings into the study along its south jamb.
-        kit.door("LivingStudyDoor", "#livingStudyDoor", [-2.0, 0, -4.0], [2.4, 2.0, 1.4]),
         kit.passing_hint("ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
     ] + key(kit) + study_doors(kit) + drivers
-    opening = open_doors + [
-        # Her own door areas would open the study for her and shut the back way on the player.
-        kit.call("#studyDoor", "BoxCollider", "setEnabled", False),
-        kit.call("#livingStudyDoor", "BoxCollider", "setEnabled", False)]
+    # Her own door area would open the study for her. The living room's door to the study stays
+    # shut (no button): the study is locked, whichever way the player comes.
+    opening = open_doors + [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]
     return {"objects": objects, "opening": opening}
