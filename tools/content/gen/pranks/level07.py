@@ -10,9 +10,11 @@ wet: a kid who steps in it is shocked (the level fails); she steps in it and get
 """
 
 from ..common import instance, node, shape
+from ..levels import LEVELS
 from ..props import PROPS, door_placement
 
 TUB_POINT = 4                   # her movement point at the tub (gen/levels.py)
+HER_TUB = LEVELS[6]["routine"][TUB_POINT][2]
 DRYER_AT = [1.95, 0.79, -7.38]  # on the study desk's west end, clear of the chair
 TUB_SPOT = [0.05, 0, 7.3]       # the tub's east end, where the player drops the dryer in
 IN_THE_WATER = [-1.0, 0.62, 7.45]
@@ -67,7 +69,7 @@ def level(kit):
             + kit.help("Out through the bedroom door - not across the wet floor!")}]),
         wet_floor(kit),
         # Her bath: she steps into the live water.
-        kit.area("TubTrap", [-1.4, 0, 6.3], [1.6, 2.0, 1.4], [{"type": "DredaTrigger", "TriggerEvents": [
+        kit.area("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [{"type": "DredaTrigger", "TriggerEvents": [
             kit.call("#dreda", "EnemySightNew", "PerformEShock"), kit.play(36)]}], active=False),
         # The player's way in and out.
         front_door(kit),

@@ -13,9 +13,11 @@ import frontend as F
 
 from .. import hud
 from ..common import instance, node, shape
+from ..levels import LEVELS
 from ..props import PROPS, part
 
 TALK_POINT, CHAIR_POINT = 2, 3                 # her movement points (gen/levels.py)
+HER_CHAIR = LEVELS[7]["routine"][CHAIR_POINT][2]
 CAN_AT = [12.95, 0.92, 18.1]                   # on the shed's workbench
 DOLL_AT = [-1.5, 1.31, -7.52]                  # on the study's filing cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where the doll goes
@@ -122,7 +124,7 @@ def study_doors(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    scream = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
+    scream = kit.area("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
                       active=False)
     objects = [
         spray_can(kit),

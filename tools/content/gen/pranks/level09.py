@@ -9,7 +9,6 @@ unless level 8 unlocked it (Door1); its spare key lies on the hall table.
 
 from ..common import node
 
-CHAIR_POINT = 3
 KEY_AT = [3.0, 0.83, 1.15]         # on the hall's east console table
 SPEAR_AT = [-1.76, 1.45, -2.9]     # across the pegs of the rack on the study's west wall
 # How carried things sit before the eye (the shared holder is at the eye): low and to the right.
