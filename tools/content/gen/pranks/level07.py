@@ -52,9 +52,12 @@ def wet_floor(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    # The dryer is in: the sparks, and the spot and its hint are done with.
-    live = [kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction"),
-            kit.show(kit.ref("TubSpot"), False)]
+    # The dryer is in: the sparks, and the spot and its hint are done with. The dryer stays in the
+    # water (held still, its boxes off), so the kid's item sense no longer offers it back.
+    dryer_ref = kit.ref("Dryer")
+    live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True), kit.call(dryer_ref, "Item", "PickEventCalling"),
+            kit.call(dryer_ref, "Item", "TaskCompleted"),
+            kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction"), kit.show(kit.ref("TubSpot"), False)]
     objects = [
         dryer(kit),
         node("DryerInTheWater", id=kit.id("DryerInTheWater"), position=IN_THE_WATER),
@@ -66,7 +69,7 @@ def level(kit):
             "type": "DredaTrigger", "eventwait": 4.2,
             "WaitEvent": [kit.show(kit.ref("WetFloor")), kit.show(kit.ref("TubTrap")),
                           kit.say("Zzzt! The water is live. Keep off the wet floor and get out before she comes!")]
-            + kit.help("Out through the bedroom door - not across the wet floor!")}]),
+            + kit.help("Out by the bedroom door - not the wet floor!")}]),
         wet_floor(kit),
         # Her bath: she steps into the live water.
         kit.area("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [{"type": "DredaTrigger", "TriggerEvents": [
