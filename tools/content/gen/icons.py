@@ -33,6 +33,8 @@ METAL = (70, 74, 84, 255)
 EDGE = (30, 30, 36, 255)
 RED = (211, 58, 47, 255)
 CABLE = (255, 210, 63, 255)
+PINK = (232, 96, 150, 255)
+PALE = (250, 190, 215, 255)
 
 ICONS = {
     # A claw hammer: the handle upright, the head across the top.
@@ -41,6 +43,9 @@ ICONS = {
     "hair_dryer": [(30, 44, 34, 60, CABLE), (34, 56, 54, 60, CABLE), (22, 30, 34, 50, EDGE), (23, 31, 33, 49, RED),
                    (6, 12, 46, 34, EDGE), (7, 13, 45, 33, RED), (46, 16, 58, 30, EDGE), (47, 17, 57, 29, METAL),
                    (10, 17, 14, 29, EDGE)],
+    # A whoopee cushion from above: the round bag with a lighter rim, its neck to the right.
+    "whoopee_cushion": [(10, 16, 46, 52, EDGE), (12, 14, 44, 54, EDGE), (12, 18, 44, 50, PINK), (14, 16, 42, 52, PINK),
+                        (18, 22, 30, 30, PALE), (44, 30, 58, 38, EDGE), (45, 31, 57, 37, PINK)],
 }
 
 

@@ -407,6 +407,15 @@ def balloon_pop():
     return normalise(fade(out), 0.8)
 
 
+def doorbell():
+    """Ding-dong: two bell tones, the second a third lower, each with a faint overtone."""
+    out = silence(1.8)
+    for at, f in ((0.0, 659.3), (0.5, 523.3)):
+        tone = mix(osc(f, 1.2), osc(f * 2.76, 1.2), 0, 0.2)
+        mix(out, mul(tone, env_exp(len(tone), 0.35)), at, 0.8)
+    return normalise(fade(out), 0.7)
+
+
 def spray_hiss():
     h = mul(highpass(noise(0.9, 201), 4000), adsr(int(0.9 * RATE), 0.02, 0.05, 0.8, 0.1))
     return normalise(fade(h), 0.6)
@@ -530,6 +539,7 @@ def catalogue():
         "treadmill_hum": treadmill_hum(),
         "fall_thud": fall_thud(),
         "balloon_pop": balloon_pop(),
+        "doorbell": doorbell(),
         "spray_hiss": spray_hiss(),
         "poof": poof(),
         "level_complete": jingle(["C5", "E5", "G5", "C6", None, "G5", "C6"], "square", 0.12, 1),
