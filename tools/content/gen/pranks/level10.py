@@ -86,7 +86,7 @@ def cushion(kit):
     """The whoopee cushion, an inventory item (USE takes it), and her chair's putting task: the
     cushion leaves the hand and lies flat on her seat."""
     item = kit.item("cushion", "Cushion", CUSHION_AT, "sprites/items/whoopee_cushion.png", rotation=[0, 90, 0],
-                    components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
+                    fields={"PickEvent": kit.help("Now to her reading chair - mind the hall")}, components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
     # The putting task drops the item at `CushionAside`, out of sight below the floor, and the
     # flat one on the seat takes its place (the chair's box would hold a dropped one up in the air).
     placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat")), kit.show(kit.ref("ChairSpot"), False)]
@@ -98,20 +98,22 @@ def cushion(kit):
         part("Bag", "sphere", "pickable", [0, 0.03, 0], [0.3, 0.05, 0.3]),
         part("Neck", "cylinder", "rat_pink", [0, 0.03, 0.17], [0.05, 0.05, 0.06], [90, 0, 0])])
     aside = node("CushionAside", id=kit.id("CushionAside"), position=[ON_THE_SEAT[0], -2.0, ON_THE_SEAT[2]])
-    hint = kit.passing_hint("BathroomHint", [-2.6, 0, 3.4], [1.6, 2.0, 1.6], "Walk up to the cushion and tap USE")
+    # Plain hints (they stay till the next one): the pick's own hint must not be taken away.
+    hint = kit.area("BathroomHint", [-2.6, 0, 3.4], [1.6, 2.0, 1.6], [kit.hint("Walk up to the cushion and tap USE")])
     return [item, chair, on_seat, aside, hint]
 
 
 def balloons(kit):
     """The balloons (PICK; a look-at box round the whole bunch, so looking at any balloon
     will do) and the living room's placement spot: they go up under the ceiling."""
-    bunch = kit.pickable("balloons", "Balloons", BALLOONS_AT, fields={"position": BALLOONS_IN_HAND}, components=[
+    bunch = kit.pickable("balloons", "Balloons", BALLOONS_AT, fields={
+        "position": BALLOONS_IN_HAND, "TaskEvent": kit.help("Up in her living room with them!")}, components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [0.6, 1.0, 0.5]}])
     spot = kit.spot("BalloonSpot", BALLOON_SPOT, {
         "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/PartyBalloons", "HelpText": "Bring the balloons from the garden table",
         "objectplacementtrigger": [kit.show(kit.ref("BalloonSpot"), False)] + done(kit, "BalloonsDone", "The balloons are up!")},
         also=[kit.hint("Tap PUT to hang up the balloons")])
-    hint = kit.passing_hint("TableHint", [2.6, 0, 12.2], [2.0, 2.0, 1.2], "Look at the balloons and tap PICK")
+    hint = kit.area("TableHint", [2.6, 0, 12.2], [2.0, 2.0, 1.2], [kit.hint("Look at the balloons and tap PICK")])
     return [bunch, spot, hint]
 
 
