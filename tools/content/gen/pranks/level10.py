@@ -8,8 +8,9 @@ through the middle of the house (the hall's west end, the living-room door) to h
 round again. Down the hall to her bedroom she looks straight at the east door, and back along
 it she looks at the bathroom door: the player waits for her to pass. The quick way: from the
 east strip to the garden table, in by the back door once she has left the kitchen, the
-balloons up while she dresses, the cushion while she sits, her chair once she is back in the
-kitchen, and out by the living room's open front doorway.
+balloons up while she dresses, the cushion from the bathroom and a wait there while she goes by
+to her chair and back to the kitchen, then her chair, and out by the living room's open front
+doorway.
 
 The count-down (the HUD's MyTimer, 180 s) starts when the player has the controls, not while
 the opening plays; running out fails the level through the timer itself. With both pranks in
@@ -55,7 +56,7 @@ def call_her(kit):
     chair at once, whatever she was doing (her running routine stopped, her legs given back)."""
     calls = [kit.call("#timer", "MyTimer", "boolenbabled", False)]
     for k, task in ROUTINE_TASKS:
-        point = "#l10Point%d" % k
+        point = kit.ref("Point%d" % k)
         calls += [kit.call(point, task, "StopAll"), kit.call(point, task, "LerpObject")]
     calls += [kit.call("#dreda", "PathAgent", "setEnabled", True),
               kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT),
@@ -86,7 +87,8 @@ def cushion(kit):
     """The whoopee cushion, an inventory item (USE takes it), and her chair's putting task: the
     cushion leaves the hand and lies flat on her seat."""
     item = kit.item("cushion", "Cushion", CUSHION_AT, "sprites/items/whoopee_cushion.png", rotation=[0, 90, 0],
-                    fields={"PickEvent": kit.help("Now to her reading chair - mind the hall")}, components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
+                    fields={"PickEvent": kit.help("Now to her reading chair - mind the hall")},
+                    components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
     # The putting task drops the item at `CushionAside`, out of sight below the floor, and the
     # flat one on the seat takes its place (the chair's box would hold a dropped one up in the air).
     placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat")), kit.show(kit.ref("ChairSpot"), False)]
@@ -122,11 +124,11 @@ def last_level_panels(kit):
     random), and the clock fails the level as well as she does."""
     def text(ref, component, s):
         return kit.call(ref, component, "setText", s)
-    return [text("#completePanelTitle", "Text", "ALL PRANKS DONE!"),
+    return [text("#completePanelTitle", "Text", "YOU DID IT!"),
             text("#completeLine", "RichText", "All ten pranks done - she even laughed! PLAY ON picks a level to play again."),
             text("#nextButtonLabel", "Text", "PLAY ON"),
             text("#failPanelTitle", "Text", "NO PARTY PRANK!"),
-            text("#failLine", "RichText", "Caught, or the guests came first. Keep out of her sight and beat the clock!")]
+            text("#failLine", "RichText", "Caught, or the guests came first. Stay hidden and beat the clock!")]
 
 
 def level(kit):
