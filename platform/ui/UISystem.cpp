@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/core/Registry.h"
 
@@ -96,6 +97,8 @@ const GameObject* hitWalk(const GameObject& o, const ScreenRect& parentRect, flo
     if (n.hidden) return nullptr;
     const Transform& tr = o.transform();
     Vec3 ls = tr.localScale();
+    // A widget scaled to nothing is not drawn, so it catches no finger (nor do its children).
+    if (!root && std::min(std::abs(ls.x), std::abs(ls.y)) < 1e-3f) return nullptr;
     ScreenRect r = root || !n.rect ? parentRect : n.rect->layout(parentRect, scale, {ls.x, ls.y});
     const auto& children = tr.children();
     // Widgets live all over the heap: asking for all the children's components at once lets

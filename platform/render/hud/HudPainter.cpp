@@ -127,6 +127,13 @@ void HudPainter::drawTree(const GameObject& o, const Node& parent, bool root) {
             Vec3 ls = tr.localScale();
             n.rect = rect->layout(parent.rect, parent.scale, {ls.x, ls.y});
         }
+    if (!root) {
+        // A widget scaled to nothing shows nothing, its children included: a closed pop-up
+        // keeps its children's own sizes otherwise, and its text would still be drawn.
+        Vec3 ls = tr.localScale();
+        n.shrink *= std::min(std::abs(ls.x), std::abs(ls.y));
+        if (n.shrink < 1e-3f) return;
+    }
     const auto& comps = o.components();
     for (size_t i = 1; i < comps.size(); ++i)
         if (auto* g = dynamic_cast<const CanvasGroup*>(comps[i].get()); g && g->enabled()) n.alpha *= g->alpha;
@@ -136,7 +143,7 @@ void HudPainter::drawTree(const GameObject& o, const Node& parent, bool root) {
         if (auto* image = dynamic_cast<const Image*>(c)) {
             if (image->enabled()) drawImage(o, *image, n.rect, n.alpha);
         } else if (auto* label = dynamic_cast<const Text*>(c)) {
-            if (label->enabled()) drawLabel(*label, n.rect, n.scale, n.alpha);
+            if (label->enabled()) drawLabel(*label, n.rect, n.scale * n.shrink, n.alpha);
         } else if (auto* slider = dynamic_cast<const Slider*>(c)) {
             if (slider->enabled()) drawSlider(o, *slider, n.rect, n.alpha);
         } else if (auto* map = dynamic_cast<const Minimap*>(c)) {

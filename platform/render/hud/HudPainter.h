@@ -33,6 +33,7 @@ private:
         ScreenRect rect;
         float scale;
         float alpha;
+        float shrink = 1.0f;  // the transforms' own scale down the tree (a panel popping open)
     };
     void drawTree(const GameObject& o, const Node& parent, bool root);
     void drawImage(const GameObject& o, const Image& image, const ScreenRect& r, float alpha);

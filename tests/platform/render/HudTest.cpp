@@ -148,6 +148,43 @@ TEST_F(HudTest, ALabelDrawsGlyphPixelsInsideItsRectangleOnly) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(HudTest, APanelScaledToNothingShowsAndCatchesNothingOfItsChildren) {
+    // A dialogue pop-up as the HUD animates it: the box scales to 0 when closed, and its text
+    // and button keep sizes of their own.
+    GameObject& box = widget("Box", {0.5f, 0.5f}, {0, 0}, {800, 200});
+    image(box, {0.2f, 0.2f, 0.2f, 1});
+    GameObject& text = widget("Text", {0.5f, 0.5f}, {0, 0}, {700, 150}, &box);
+    label(text, "Her hair dryer is on the study desk.", 48);
+    GameObject& close = widget("Close", {1, 1}, {0, 0}, {80, 80}, &box);
+    image(close, {1, 0, 0, 1});
+    close.addComponent<Button>();
+    const int W = 960, H = 540;
+    auto nonBlue = [&](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n += !isBlue(at(p, float(x), float(y)));
+        return n;
+    };
+    UISystem* ui = w.findSystem<UISystem>();
+    ASSERT_NE(ui, nullptr);
+    Vec2 closeAt = rectOn(close, W, H).center();
+    EXPECT_EQ(ui->raycast(closeAt), &close);
+    for (float s : {0.0f, 0.0001f}) {
+        SCOPED_TRACE(s);
+        box.transform().setLocalScale({s, s, 1});
+        EXPECT_EQ(nonBlue(shot(W, H)), 0);
+        // Its button keeps its own size where the box shrank to: no finger lands on it there.
+        EXPECT_EQ(ui->raycast(rectOn(close, W, H).center()), nullptr);
+    }
+    // Opening, it shows again, its text smaller than when fully open.
+    box.transform().setLocalScale({0.7f, 0.7f, 1});
+    Picture opening = shot(W, H);
+    box.transform().setLocalScale({1, 1, 1});
+    Picture open = shot(W, H);
+    EXPECT_GT(nonBlue(opening), 1000);
+    EXPECT_GT(nonBlue(open), nonBlue(opening));
+}
+
 TEST_F(HudTest, ARadialFillOfAQuarterCoversOneQuadrant) {
     GameObject& o = widget("Clock", {0.5f, 0.5f}, {0, 0}, {400, 400});
     Image& i = image(o, {1, 0, 0, 1});

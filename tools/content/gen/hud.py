@@ -50,7 +50,8 @@ def top_button(id_, name, caption, x, width, clicks, color=F.GREY):
 
 
 def play_hud():
-    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (820, 130), (0, -105))])
+    # Clear of the top-left buttons (SKIP ends 600 px in) on screens 16:9 and wider.
+    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (640, 130), (0, -105))])
     slot = F.obj("itemSlot", "ItemSlot", [F.rect((0, 0.5), (120, 120), (0, 0)), F.image([0.95, 0.95, 1, 0.92]),
                                           {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}], active=False)
     timer = F.obj("timer", "Timer", [F.rect((1, 1), (230, 90), (-40, -110)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
