@@ -65,7 +65,7 @@ LEVELS = [
          routine=[("S", "Study", [1.0, 0, -4.6]), ("S", "HallWest", [-4.0, 0, 0.0]), ("N", "Porch", [-7.0, 0, -10.6]),
                   ("R", "ChairReading", [-9.4, 0, -5.4])]),
     dict(task="Her guests come in 3 minutes. Cushion on her chair, balloons in the living room - go!",
-         line="Three minutes! The cushion is in the bathroom, the balloons are on the garden table.",
+         line="Three minutes! Cushion: the bathroom. Balloons: the garden table.",
          start=([13.0, 0, 1.8], 210), her=([-6.4, 0, 4.6], 270), arrival=39, opening=19,
          book=[-7.2, 0.79, 4.4],
          routine=[("P", "KitchenTable", [-6.4, 0, 4.6]), ("R", "Bedroom", [8.0, 0, 3.6]), ("S", "HallWest", [-4.0, 0, 0.0]),

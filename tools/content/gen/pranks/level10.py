@@ -137,6 +137,8 @@ def level(kit):
                     active=False)
     objects = clock(kit) + cushion(kit) + balloons(kit) + progress(kit) + [
         trap,
+        # Just inside the east door: the hall is hers at the start.
+        kit.passing_hint("HallHint", [10.3, 0, 0.0], [1.0, 2.0, 2.6], "She walks this hall to her bedroom - let her pass"),
         # Round the corner from the front doorway, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down", keep=8),
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
