@@ -11,6 +11,7 @@ from ..common import instance, node
 from ..props import PROPS, part
 from ..layout import DOORS, WALLS
 
+READING_POINT = 0          # her reading chair (BookReading)
 BEDROOM_POINT = 3          # her movement point in the bedroom
 BED_SPOT = [10.0, 0, 3.35]  # where the player stands to open the box (south of the bed)
 
@@ -72,14 +73,13 @@ def open_box():
 
 
 def level(kit):
-    squeaks = [kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
-               kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger")), kit.show(kit.ref("BedSpot") + "/Ring", False), kit.show(kit.ref("BedSpot") + "/Beacon", False)] + kit.help("Out of her room - quick! Through the bathroom or the hall")
-    # Her ears draw her to bed. If she was reading, her reading ends: its pose, its routine
-    # and her standing still (the routine would have given her legs back only at its end).
-    calls_her = [kit.call("#l4Point0", "BookReading", "StopAll"), kit.call("#l4Point0", "BookReading", "LerpObject"),
-                 kit.call("#dreda", "PathAgent", "setEnabled", True),
-                 kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
-                 kit.say("She heard the squeaking - she is coming to bed!")]
+    squeaks = ([kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
+                kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] + kit.spot_done("BedSpot") +
+               kit.help("Out of her room - quick! Through the bathroom or the hall"))
+    # Her ears draw her to bed, from her reading too.
+    calls_her = kit.stop_reading(READING_POINT) + [
+        kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
+        kit.say("She heard the squeaking - she is coming to bed!")]
     objects = [
         kit.pickable("rat_box", "RatBox", [12.3, 0.92, 18.15], [0, 180, 0]),
         kit.spot("BedSpot", BED_SPOT, {

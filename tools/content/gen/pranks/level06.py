@@ -25,18 +25,15 @@ def lit_lighter():
 
 
 def level(kit):
-    # The smell of smoke draws her to her room. If she was reading, her reading ends: its pose,
-    # its routine and her standing still (its routine would give her legs back only at its end).
-    smells_it = [kit.call("#l6Point%d" % READING_POINT, "BookReading", "StopAll"),
-                 kit.call("#l6Point%d" % READING_POINT, "BookReading", "LerpObject"),
-                 kit.call("#dreda", "PathAgent", "setEnabled", True),
-                 kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
-                 kit.show(kit.ref("SheFindsTheFire")),
-                 kit.say("She smells the smoke - she is running to her room!")]
+    # The smell of smoke draws her to her room, from her reading too.
+    smells_it = kit.stop_reading(READING_POINT) + [
+        kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
+        kit.show(kit.ref("SheFindsTheFire")),
+        kit.say("She smells the smoke - she is running to her room!")]
     bed = {"type": "ObjectPlacement", "Object": kit.ref("LighterOnBed"), "eventwait": 5,
            "HelpText": "Bring the lighter from the kitchen",
-           "objectplacementtrigger": [kit.play(32), kit.show(kit.ref("BedSpot") + "/Ring", False), kit.show(kit.ref("BedSpot") + "/Beacon", False), kit.say("It is burning! Out of her room - hide in the gym!")] +
-                                     kit.help("Hide in the gym across the hall"),
+           "objectplacementtrigger": [kit.play(32), kit.say("It is burning! Out of her room - hide in the gym!")] +
+                                     kit.spot_done("BedSpot") + kit.help("Hide in the gym across the hall"),
            "WaitEvent": smells_it}
     held, hold_calls = kit.held_open(["#kitchenDoor", "#bedroomDoor"])
     objects = [
