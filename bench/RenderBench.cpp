@@ -1,7 +1,8 @@
 // The window client's frame on this machine's renderer (Mesa's llvmpipe when offscreen): the
 // largest scene at 1280 x 720 with its HUD, each frame simulated, drawn, swapped and finished.
 // Prints the median and 99th percentile of 600 frames, the draw calls and triangles of a frame,
-// the time from start to the first frame on screen and the resident memory.
+// the time from start to the first frame on screen and the resident memory; and, as this run's
+// yardstick, what a view of the sky alone costs in the same window.
 //
 //   bench_RenderBench [--scene NAME] [--frames N] [--size WxH]
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/core/Settings.h"
+#include "platform/gfx/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Client.h"
@@ -114,40 +116,57 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     client->window().drawableSize(w, h);
     Input::setScreenSize({float(w), float(h)});
-    auto frame = [&] {
-        world.tick(1.0 / 60.0);
-        client->draw(world, FrameTarget{0, w, h});
+    auto frame = [&](World& wld) {
+        wld.tick(1.0 / 60.0);
+        client->draw(wld, FrameTarget{0, w, h});
         client->window().swap();
         glFinish();
     };
-    frame();
+    frame(world);
     const double first = beforeMain + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    // Wall time per frame, sorted, and processor time per frame over all threads.
+    RenderStats worst;
+    auto measure = [&](World& wld, int n, std::vector<double>& ms) {
+        ms.clear();
+        const double cpu0 = cpuSeconds();
+        for (int i = 0; i < n; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            frame(wld);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const RenderStats& s = client->context().stats();
+            if (&wld == &world && s.drawCalls > worst.drawCalls) worst = s;
+        }
+        std::sort(ms.begin(), ms.end());
+        return (cpuSeconds() - cpu0) * 1000.0 / n;
+    };
     // The player turns slowly the whole time, so every direction of the house is drawn.
     Input::setLookDelta({3, 0});
     std::vector<double> ms;
-    ms.reserve(size_t(frames));
-    RenderStats worst;
-    const double cpu0 = cpuSeconds();
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        const RenderStats& s = client->context().stats();
-        if (s.drawCalls > worst.drawCalls) worst = s;
-    }
-    const double cpuMs = (cpuSeconds() - cpu0) * 1000.0 / frames;
-    std::sort(ms.begin(), ms.end());
+    const double cpuMs = measure(world, frames, ms);
     double median = ms[ms.size() / 2];
     double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    const SceneRenderer::FrameInfo info = client->scene().frameInfo();
+
+    // This run's yardstick: the same window showing nothing but the sky. The machine's load
+    // moves both alike, so the ratio says what the scene costs whatever else runs.
+    Input::setLookDelta({0, 0});
+    World empty;
+    empty.createObject("Camera").addComponent<Camera>();
+    std::vector<double> emptyMs;
+    const double emptyCpuMs = measure(empty, std::min(frames, 200), emptyMs);
+    const double emptyMedian = emptyMs[emptyMs.size() / 2];
+
     std::printf("render bench: scene %s at %d x %d, %d frames on %s\n", scene.c_str(), w, h, frames,
                 client->window().description().c_str());
     std::printf("render bench: %.1f ms of processor time a frame over all threads\n", cpuMs);
     std::printf("render bench: busiest frame %d draw calls, %lld triangles\n", worst.drawCalls,
                 static_cast<long long>(worst.triangles));
-    const SceneRenderer::FrameInfo& info = client->scene().frameInfo();
     std::printf("render bench: %d renderers, %d of them merged in %d buffers, %d culled in the last frame\n",
                 info.renderers, info.staticRenderers, info.staticBatches, info.culled);
+    std::printf("render bench: the sky alone in this run: median %.1f ms, %.1f ms of processor time a frame; "
+                "the scene costs %.1f times its processor time (median %.1f times)\n",
+                emptyMedian, emptyCpuMs, emptyCpuMs > 0 ? cpuMs / emptyCpuMs : 0.0, emptyMedian > 0 ? median / emptyMedian : 0.0);
     bench::reportBudget("render_frame_median", median, "ms", 16.7);
     bench::reportBudget("render_frame_p99", p99, "ms", 25);
     bench::reportBudget("render_draw_calls", worst.drawCalls, "calls", 150);
