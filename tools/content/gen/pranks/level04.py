@@ -10,6 +10,7 @@ from ..characters import PREFABS as CHARS
 from ..common import instance, node
 from ..props import PROPS, part
 from ..layout import DOORS, WALLS
+from ..levels import LEVELS
 
 READING_POINT = 0          # her reading chair (BookReading)
 BEDROOM_POINT = 3          # her movement point in the bedroom
@@ -88,7 +89,7 @@ def level(kit):
         node("BoxOnBed", id=kit.id("BoxOnBed"), active=False, position=[10.1, 0.6, 4.7], rotation=[0, -80, 0],
              children=open_box()),
         # Her bedroom point, armed by the rats: she walks in and finds them.
-        kit.area("BedTrigger", [7.0, 0, 3.0], [2.0, 2.0, 2.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(8)]}],
+        kit.area("BedTrigger", LEVELS[3]["routine"][BEDROOM_POINT][2], [2.0, 2.0, 2.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(8)]}],
                  active=False),
         rats(kit),
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),

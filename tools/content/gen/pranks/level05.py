@@ -9,8 +9,9 @@ across the front yard to her car - past the barrier and the drive.
 
 from ..characters import PREFABS as CHARS
 from ..common import instance, node
+from ..levels import LEVELS
 
-CAR_POINT = [6.6, 0, -13.0]        # her movement point beside the car (gen/levels.py)
+CAR_POINT = LEVELS[4]["routine"][2][2]  # her movement point beside the car
 TYRE_SPOT = [9.8, 0, -14.35]       # east of the front-left tyre (the car faces the gate)
 PUSH_FROM = [-0.35, 0, -17.2]      # behind the barrier's back end; it slides east (+x)
 PARKING_TARGET = [11.5, 0, -17.2]  # the push stops 3.5 short of it: the barrier across the drive
