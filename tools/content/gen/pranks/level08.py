@@ -78,12 +78,10 @@ def hit(kit):
 
 
 def laugh_over(kit):
-    """After 25 s of laughing she goes in to read (the laugh moved her on; she picks up her
-    routine at the chair). A key still on the floor stays there and can still be taken: she
-    never noticed she dropped it."""
-    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True),
-            kit.call("#dreda", "PathAgent", "setEnabled", True),
-            kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT)]
+    """After 25 s of laughing she goes on (the spray task moves her to her next point: from the
+    bench, in to read); her legs back, which a stopped talk would have left off. A key still on
+    the floor stays there and can still be taken: she never noticed she dropped it."""
+    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True), kit.call("#dreda", "PathAgent", "setEnabled", True)]
 
 
 def key(kit):
