@@ -134,6 +134,7 @@ def level(kit):
                                        kit.say("The doll is in her chair. Hide before she comes to read!")]
             + kit.help("Out by the front door and round the corner!")}, also=[kit.hint("Tap PUT to sit the doll in her chair")]),
         scream,
+        kit.passing_hint("StartHint", LEVELS[7]["start"][0], [2.0, 2.0, 2.0], "She comes out here soon - the shed is east!", keep=8),
         kit.passing_hint("ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
