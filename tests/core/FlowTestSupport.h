@@ -1,8 +1,7 @@
-// A fresh memory store and log capture per test, and a frame driver.
+// A fresh memory store and log capture per test; frames come from tests/support/Frames.h.
 #pragma once
 
 #include <gtest/gtest.h>
-
 
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
