@@ -28,6 +28,10 @@ import importlib
 from ..common import instance, node
 from ..props import PROPS
 
+# Where a carried object sits before the eye (the shared holder is at the eye): low and to the
+# right, so it never hides what the player looks at.
+CARRIED_AT = [0.2, -0.28, 0.6]
+
 COUNT = 10
 
 
@@ -96,7 +100,7 @@ class Kit:
     def pickable(self, look, name, position, rotation=None, kind="Objects", fields=None, components=None):
         """A pickable from the props (prefabs/house/props/<look>.json) with its behaviour, carried
         under the kids' shared holder. `kind` is Objects, Doll or Spear."""
-        behaviour = {"type": kind, "parent": "#holder", "position": [0, -0.05, 0.25]}
+        behaviour = {"type": kind, "parent": "#holder", "position": CARRIED_AT}
         if kind == "Objects":
             behaviour.update({"drop": True, "thro": False})
         behaviour.update(fields or {})

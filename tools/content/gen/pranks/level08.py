@@ -15,6 +15,7 @@ from .. import hud
 from ..common import instance, node, shape
 from ..levels import LEVELS
 from ..props import PROPS, part
+from . import CARRIED_AT
 
 TALK_POINT, CHAIR_POINT = 2, 3                 # her movement points (gen/levels.py)
 HER_CHAIR = LEVELS[7]["routine"][CHAIR_POINT][2]
@@ -22,9 +23,7 @@ CAN_AT = [12.95, 0.92, 18.1]                   # on the shed's workbench
 DOLL_AT = [-1.5, 1.31, -7.52]                  # on the study's filing cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where the doll goes
 KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
-# Where a carried object sits before the eye (the shared holder is at the eye): low and to the
-# right, so it never hides what the player looks at.
-IN_HAND = [0.2, -0.28, 0.6]
+IN_HAND = CARRIED_AT
 # Doors she walks through in this level stand open (Kit.held_open says why); the study door is
 # the player's, locked.
 HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]

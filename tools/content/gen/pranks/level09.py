@@ -8,11 +8,11 @@ unless level 8 unlocked it (Door1); its spare key lies on the hall table.
 """
 
 from ..common import node
+from . import CARRIED_AT
 
 KEY_AT = [3.0, 0.83, 1.15]         # on the hall's east console table
 SPEAR_AT = [-1.76, 1.45, -2.9]     # across the pegs of the rack on the study's west wall
-# How carried things sit before the eye (the shared holder is at the eye): low and to the right.
-IN_HAND = [0.2, -0.28, 0.6]
+IN_HAND = CARRIED_AT
 SPEAR_IN_HAND = [0.22, -0.22, 0.35]
 # Doors she walks through: the living room door stands open (Kit.held_open says why).
 HER_DOORS = ["#livingDoor"]
