@@ -3,15 +3,13 @@
 // with the share of the frame that her sight test takes.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "antagonist/EnemySightNew.h"
 #include "bench/BenchReport.h"
+#include "bench/BenchScene.h"
 #include "bench/BudgetRunner.h"
-#include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/Prefs.h"
 
 using namespace ph;
 
@@ -26,15 +24,7 @@ struct Sandbox {
     bool ok = false;
 
     Sandbox() {
-        Prefs::useMemoryBackend();
-        Random::seed(1);
-        std::vector<std::string> errors;
-        const std::string path = std::string(PRANKHOUSE_SOURCE_DIR) + "/content/scenes/Sandbox.json";
-        if (!SceneLoader::loadNow(world, path, errors)) {
-            for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-            return;
-        }
-        world.tick(kDt);
+        if (!bench::loadScene(world, "Sandbox", kDt)) return;
         GameObject* her = world.find("/Dreda");
         GameObject* boy = world.find("/Boy");
         sight = her ? her->getComponent<EnemySightNew>() : nullptr;

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "bench/BenchScene.h"
 #include "bench/BudgetRunner.h"
 #include "cutscenes/Player1.h"
 #include "interaction/PlayerInteractionsController.h"
-#include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/Prefs.h"
 
 using namespace ph;
 
@@ -31,15 +30,7 @@ struct Sandbox {
     bool ok = false;
 
     Sandbox() {
-        Prefs::useMemoryBackend();
-        Random::seed(1);
-        std::vector<std::string> errors;
-        const std::string path = std::string(PRANKHOUSE_SOURCE_DIR) + "/content/scenes/Sandbox.json";
-        if (!SceneLoader::loadNow(world, path, errors)) {
-            for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-            return;
-        }
-        world.tick(kDt);
+        if (!bench::loadScene(world, "Sandbox", kDt)) return;
         Scene& s = world.activeScene();
         GameObject* boy = s.findById("boy");
         GameObject* spear = s.findById("spear");
