@@ -131,6 +131,22 @@ public:
         }
     }
 
+    // Settings rules of the components' types, on the values as they stand after prefab
+    // overrides: each component is read into a scratch instance (references stay empty) and its
+    // rules name the fields at fault.
+    void checkSettings() {
+        for (auto [object, index] : m_components) {
+            const ComponentDesc& cd = object->components[index];
+            bool hasRules = false;
+            for (const TypeInfo* t = cd.type; t && !hasRules; t = t->base) hasRules = bool(t->settings);
+            if (!hasRules || !cd.type->factory) continue;
+            std::unique_ptr<Component> scratch = cd.type->factory();
+            ReadContext rc;
+            for (auto& v : cd.values) v.field->set(*scratch, *v.value, rc);
+            for (auto& p : settingProblems(*cd.type, *scratch)) m_errors.push_back(locate(cd, p.field) + ": " + p.what);
+        }
+    }
+
     IdScope& newScope(const std::string& file) {
         m_out.scopes.push_back(std::make_unique<IdScope>());
         m_out.scopes.back()->file = file;
@@ -138,6 +154,15 @@ public:
     }
 
 private:
+    // "file:pointer" of the value a field takes, or of the component when content left it unset.
+    std::string locate(const ComponentDesc& cd, const std::string& field) const {
+        for (auto& v : cd.values)
+            if (v.field->name == field)
+                for (auto& f : m_fields)
+                    if (f.value.value == v.value) return f.value.scope->file + ":" + f.pointer;
+        return cd.file + ":" + cd.pointer + ": " + field + " (unset)";
+    }
+
     void error(const std::string& file, const std::string& ptr, const std::string& what) {
         m_errors.push_back(file + ":" + (ptr.empty() ? "/" : ptr) + ": " + what);
     }
@@ -220,6 +245,8 @@ private:
         }
         ComponentDesc cd;
         cd.type = type;
+        cd.file = file;
+        cd.pointer = p;
         for (auto& [key, value] : c.items()) {
             if (key == "type") continue;
             std::string fp = p + "/" + CheckContext::escapePointer(key);
@@ -232,6 +259,7 @@ private:
             m_fields.push_back({cd.values.back(), fp});
         }
         d.components.push_back(std::move(cd));
+        m_components.emplace_back(&d, d.components.size() - 1);
     }
 
     void children(ObjectDesc& d, const json& v, const std::string& file, const std::string& p, IdScope& scope, int depth,
@@ -410,6 +438,7 @@ private:
     PreparedScene& m_out;
     std::vector<std::string>& m_errors;
     std::vector<FieldAt> m_fields;
+    std::vector<std::pair<ObjectDesc*, size_t>> m_components;
     std::vector<std::string> m_prefabStack;
     std::map<std::string, std::shared_ptr<json>> m_prefabDocs;
 };
@@ -526,6 +555,7 @@ std::unique_ptr<PreparedScene> SceneLoader::prepare(std::shared_ptr<json> doc, c
                 out->roots.push_back(std::move(d));
     }
     if (errors.size() == before) b.checkValues();
+    if (errors.size() == before) b.checkSettings();
     if (errors.size() == before && wholeScene)
         for (auto& rule : sceneRules()) rule(*out, errors);
     if (errors.size() != before) return nullptr;

@@ -39,6 +39,8 @@ struct FieldValue {
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     std::vector<FieldValue> values;
+    std::string file;     // where it is written, for messages
+    std::string pointer;
 };
 
 struct ObjectDesc {

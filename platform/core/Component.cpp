@@ -19,7 +19,7 @@ bool Component::compareTag(std::string_view tag) const { return m_owner && m_own
 void Behaviour::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (gameObject().live()) world().behaviourEnabledChanged(*this);
+    if (attached() && gameObject().live()) world().behaviourEnabledChanged(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return m_enabled && gameObject().activeInHierarchy(); }

@@ -23,6 +23,8 @@ struct Collision;
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *m_owner; }
+    // False for a component not on any object yet (the content check's scratch copies).
+    bool attached() const { return m_owner != nullptr; }
     Transform& transform() const;
     World& world() const;
     // The registered type, or null for a type only C++ code knows (test fixtures).

@@ -115,6 +115,24 @@ std::string writeField(Component& c, std::string_view field, const json& value, 
     return {};
 }
 
+std::vector<SettingProblem> settingProblems(const TypeInfo& type, const Component& c) {
+    std::vector<SettingProblem> problems;
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t->settings) t->settings(c, problems);
+    return problems;
+}
+
+std::vector<SettingProblem> settingProblems(const Component& c) {
+    return c.typeInfo() ? settingProblems(*c.typeInfo(), c) : std::vector<SettingProblem>{};
+}
+
+bool settingsUsable(const Component& c) {
+    auto problems = settingProblems(c);
+    for (auto& p : problems)
+        Log::warning(c.typeName(), " on '", c.gameObject().name(), "': ", p.field, ": ", p.what, "; it does nothing");
+    return problems.empty();
+}
+
 void copyFields(const Component& src, Component& dst, const RemapContext& ctx) {
     if (!src.typeInfo()) return;
     for (const FieldInfo* f : src.typeInfo()->allFields()) f->copy(src, dst, ctx);

@@ -34,6 +34,14 @@ struct FieldInfo {
     std::function<void(const Component&, Component&, const RemapContext&)> copy;
 };
 
+// A setting that no single field's codec can judge (a spawn period that must be above zero, a
+// list that may not be empty), by the field's name.
+struct SettingProblem {
+    std::string field;
+    std::string what;
+};
+using SettingRule = std::function<void(const Component&, std::vector<SettingProblem>& problems)>;
+
 struct TypeInfo {
     std::string name;
     std::type_index cpp = typeid(void);
@@ -45,6 +53,9 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     // Extra probe keys ("param:Speed" on Animator); nullopt when the key is unknown.
     std::function<std::optional<json>(Component&, std::string_view key)> probe;
+    // Rules over a component's settings: the content check refuses a file that breaks them
+    // (at the offending field), and behaviours ask for them again when they start.
+    SettingRule settings;
 
     bool isA(const TypeInfo& other) const;
     // Own and inherited, most derived first.
@@ -143,6 +154,12 @@ public:
         return *this;
     }
 
+    // t.settings([](const SPAWNER& s, auto& p) { if (!(s.randomTime > 0)) p.push_back({"randomTime", "..."}); });
+    TypeBuilder& settings(std::function<void(const T&, std::vector<SettingProblem>&)> fn) {
+        m_info.settings = [fn](const Component& c, std::vector<SettingProblem>& p) { fn(static_cast<const T&>(c), p); };
+        return *this;
+    }
+
     TypeBuilder& probe(std::function<std::optional<json>(T&, std::string_view)> fn) {
         m_info.probe = [fn](Component& c, std::string_view key) { return fn(static_cast<T&>(c), key); };
         return *this;
@@ -196,6 +213,13 @@ struct TypeRegistrar {
 std::optional<json> readField(const Component& c, std::string_view field);
 // Writes a field from JSON through its codec; returns an error message, empty on success.
 std::string writeField(Component& c, std::string_view field, const json& value, ReadContext& ctx);
+// What breaks the setting rules of the component's type and its bases (empty when none does).
+std::vector<SettingProblem> settingProblems(const Component& c);
+// The same for a component read as `type` (the content check's scratch copies).
+std::vector<SettingProblem> settingProblems(const TypeInfo& type, const Component& c);
+// The same for a behaviour about to run: each problem is logged once as a warning naming the
+// object, and the result tells whether the component may run (no problem found).
+bool settingsUsable(const Component& c);
 // Copies every registered field of `src` into `dst` (same type).
 void copyFields(const Component& src, Component& dst, const RemapContext& ctx);
 

@@ -2,6 +2,7 @@
 
 #include "platform/content/AssetReader.h"
 #include "platform/core/Core.h"
+#include "platform/gfx/Texture.h"
 
 namespace ph {
 
@@ -22,6 +23,12 @@ float Material::getFloat(const std::string& property, float def) const {
 Color Material::getColor(const std::string& property, Color def) const {
     auto it = m_colors.find(property);
     return it == m_colors.end() ? def : it->second;
+}
+
+void Material::setTexture(const std::string& property, std::string path) {
+    if (path.empty()) m_textures.erase(property);
+    else m_textures[property] = std::move(path);
+    ++m_revision;
 }
 
 std::string Material::getTexture(const std::string& property) const {
@@ -86,7 +93,16 @@ std::shared_ptr<Material> AssetTraits<Material>::load(const std::string& absPath
 }
 
 PH_ASSET_KIND("material", [](const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors) {
-    Material::parse(doc, file, errors);
+    if (!Material::parse(doc, file, errors)) return;
+    // The check also asks that every texture the material names is there.
+    if (!doc.contains("textures")) return;
+    for (auto& [name, path] : doc["textures"].items()) {
+        CheckContext ctx;
+        ctx.file = file;
+        ctx.pointer = "/textures/" + CheckContext::escapePointer(name);
+        ctx.errors = &errors;
+        codecOf<TextureRef>().check(path, ctx);
+    }
 });
 
 Material* RenderSettings::skybox() { return currentSky().get(); }

@@ -7,7 +7,11 @@
 //     "textures": { "_MainTex": "textures/sky.png" } }
 //
 // Assets from the cache are shared and read-only; a scene that changes a material at run time
-// works on its own copy (RenderSettings makes one for the sky).
+// works on its own copy (RenderSettings makes one for the sky, a renderer for its object).
+//
+// Property names the client draws with: "_Color" (base colour; its alpha below 1 draws the
+// surface see-through), "_MainTex" (texture, a PNG path relative to content/, multiplied by
+// the colour), "_EmissionColor" (light the surface gives off, added to the lit colour).
 #pragma once
 
 #include <map>
@@ -25,17 +29,31 @@ namespace ph {
 
 class Material {
 public:
+    static constexpr const char* kColor = "_Color";
+    static constexpr const char* kMainTex = "_MainTex";
+    static constexpr const char* kEmissionColor = "_EmissionColor";
+
     std::string name;
     std::string shader;
 
-    void setFloat(const std::string& property, float v) { m_floats[property] = v; }
+    void setFloat(const std::string& property, float v) { m_floats[property] = v; ++m_revision; }
     // `def` when the material has no such float.
     float getFloat(const std::string& property, float def = 0.0f) const;
-    void setColor(const std::string& property, Color c) { m_colors[property] = c; }
+    void setColor(const std::string& property, Color c) { m_colors[property] = c; ++m_revision; }
     Color getColor(const std::string& property, Color def = Color::white()) const;
-    void setTexture(const std::string& property, std::string path) { m_textures[property] = std::move(path); }
+    // `path` is relative to content/; empty clears the slot.
+    void setTexture(const std::string& property, std::string path);
+    // Empty when the slot holds no texture.
     std::string getTexture(const std::string& property) const;
     bool hasProperty(const std::string& property) const;
+
+    Color color() const { return getColor(kColor); }
+    void setColor(Color c) { setColor(kColor, c); }
+    std::string mainTexture() const { return getTexture(kMainTex); }
+    void setMainTexture(std::string path) { setTexture(kMainTex, std::move(path)); }
+    // Grows by one on every change, so a client can keep what it built from a material
+    // until the material changes.
+    uint32_t revision() const { return m_revision; }
 
     // Null with the errors appended ("file:pointer: message") when the document is not a material.
     static std::shared_ptr<Material> parse(const nlohmann::json& doc, const std::string& file,
@@ -45,6 +63,7 @@ private:
     std::map<std::string, float> m_floats;
     std::map<std::string, Color> m_colors;
     std::map<std::string, std::string> m_textures;
+    uint32_t m_revision = 0;
 };
 
 template <> struct AssetTraits<Material> {

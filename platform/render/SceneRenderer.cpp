@@ -467,7 +467,7 @@ void SceneRenderer::gather(World& world) {
                 if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
                     if (!r->enabled()) continue;
                     m_info.renderers++;
-                    const MaterialInfo& info = infoOf(r->material.get());
+                    const MaterialInfo& info = infoOf(r->drawnMaterial(0));
                     const Color color{r->color.r * info.color.r, r->color.g * info.color.g, r->color.b * info.color.b,
                                       r->color.a * info.color.a};
                     const bool transparent = info.transparent || color.a < 0.999f;
@@ -560,7 +560,7 @@ void SceneRenderer::updateStatic() {
         rec->renderer = Ref<MeshRenderer>(r);
         rec->pointer = r;
         rec->mesh = shapeIt->second;
-        const MaterialInfo& info = infoOf(r->material.get());
+        const MaterialInfo& info = infoOf(r->drawnMaterial(0));
         rec->look = info.look;
         rec->color = {r->color.r * info.color.r, r->color.g * info.color.g, r->color.b * info.color.b, r->color.a * info.color.a};
         rec->model = r->gameObject().transform().localToWorld();

@@ -138,7 +138,7 @@ TEST(SceneRenderer, ATextureIsSampledTheRightWayUp) {
         World w;
         addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
         MeshRenderer& r = addShape(w, shape, {0, 0, 1.5f}, {1, 1, 1}, Color::white());
-        r.material = MaterialRef("materials/updown.json");
+        r.setSharedMaterial(MaterialRef("materials/updown.json"));
         Picture img = client->capture(w, 320, 320);
         // The near face spans about a third of the picture round the centre.
         Rgb topLeft = pixel(img, 130, 130), topRight = pixel(img, 190, 130), bottom = pixel(img, 160, 190);
