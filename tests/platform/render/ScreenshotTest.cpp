@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,7 +53,8 @@ template <class F> double share(const Png& img, int y0, int y1, F accept) {
 }  // namespace
 
 TEST(Screenshot, TheSandboxShowsSkyAboveAndFloorBelow) {
-    std::string file = (std::filesystem::temp_directory_path() / "ph-sandbox-shot.png").string();
+    // Named per process: several checkouts may run this suite at the same moment.
+    std::string file = (std::filesystem::temp_directory_path() / ("ph-sandbox-shot-" + std::to_string(getpid()) + ".png")).string();
     std::filesystem::remove(file);
     std::string out;
     int status = runProgram("play --scene Sandbox --at 1.5 --screenshot " + file + " --size 480x270", out);
