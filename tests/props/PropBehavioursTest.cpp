@@ -17,7 +17,7 @@
 #include "props/ParticlesManager.h"
 #include "props/Rotator.h"
 #include "props/SPAWNER.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -71,7 +71,7 @@ public:
                  "transitions": [{"to": "Idle", "conditions": [{"param": "Drop"}]}]}]},
               {"name": "Arms", "weight": 0, "default": "Hold", "states": [{"name": "Hold", "loop": true}]}]})"));
     }
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
 };
 
 struct Stage {

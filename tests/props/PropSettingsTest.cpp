@@ -13,14 +13,15 @@
 #include "props/SPAWNER.h"
 #include "props/TextureChanger.h"
 #include "props/Trails.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> check(ph::testing::TempContent& content, const std::string& objects) {
+std::vector<std::string> check(ph::test::TempContent& content, const std::string& objects) {
     std::vector<std::string> errors;
     std::string path = content.write("scenes/props.json", json{{"scene", "Props"}, {"objects", json::parse(objects)}});
     SceneLoader::checkFile(content.dir() + "/" + path, errors);
@@ -32,7 +33,7 @@ std::vector<std::string> check(ph::testing::TempContent& content, const std::str
 // Settings that would leave a prop spinning in place or doing nothing are refused when the level
 // is checked or loaded, at the value that is wrong.
 TEST(PropSettings, TheContentCheckRefusesWhatCannotWork) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     content.write("materials/a.json", json{{"material", "A"}});
     content.write("prefabs/street.json", json::parse(R"({"object": {"name": "Street", "components": [
         {"type": "SPAWNER", "characters": [null, null], "randomTime": 2}]}})"));
@@ -70,8 +71,7 @@ TEST(PropSettings, TheContentCheckRefusesWhatCannotWork) {
 // Set in a running scene (a scenario step, a copy made by code), the same settings make the prop
 // stand idle after one warning rather than misbehave.
 TEST(PropSettings, AtRunTimeABrokenPropWarnsOnceAndStandsIdle) {
-    CaptureSink log;
-    ScopedLogSink scoped(log);
+    ph::test::LogCapture log;
     World w;
     auto& o = w.createObject("Broken");
     o.setActive(false);
@@ -151,8 +151,7 @@ TEST(SPAWNER, SpawnsEveryOneToThreeSecondsFromAllButTheLastCharacterBesideItself
 }
 
 TEST(SPAWNER, HoldsAtFiveHundredLiveCopiesAndSaysSoOnce) {
-    CaptureSink log;
-    ScopedLogSink scoped(log);
+    ph::test::LogCapture log;
     Street street(2);
     for (int frame = 0; frame < 620; ++frame) {
         street.s->timeCounter = 100;  // due every frame
@@ -204,13 +203,12 @@ TEST(Trails, AChainWithoutMarkersEndsAtOnce) {
 
 // Scene errors name the prop, its object and the field, once, and the prop goes on without it.
 TEST(PropSettings, SceneErrorsAreSaidOnceAndSkipped) {
-    CaptureSink log;
-    ScopedLogSink scoped(log);
+    ph::test::LogCapture log;
     Prefs::useMemoryBackend();
     Prefs::setInt("CurentLevel", 5);
     World w;
     std::vector<std::string> errors;
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     content.write("materials/a.json", json{{"material", "A"}});
     content.write("textures/t.png", json("not read in this test: only the path is set"));
     ASSERT_TRUE(SceneLoader::loadNow(w, std::make_shared<json>(json::parse(R"({"scene": "S", "objects": [

@@ -8,7 +8,7 @@
 #include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Texture.h"
-#include "tests/platform/anim/TempContent.h"
+#include "tests/support/TempContent.h"
 
 using namespace ph;
 using nlohmann::json;
@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 
 // The 24 bytes of a PNG that the headless loaders read: signature and the IHDR size.
-void writePng(const ph::testing::TempContent& content, const std::string& path, int w, int h) {
+void writePng(const ph::test::TempContent& content, const std::string& path, int w, int h) {
     auto full = std::filesystem::path(content.dir()) / path;
     std::filesystem::create_directories(full.parent_path());
     unsigned char b[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
@@ -36,7 +36,7 @@ std::vector<std::string> checkScene(const json& objects) {
 }  // namespace
 
 TEST(Renderer, SlotsDrawTheSharedAssetUntilTheObjectTakesItsOwnCopy) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     content.write("materials/a.json", json{{"material", "A"}});
     content.write("materials/b.json", json{{"material", "B"}, {"textures", {{"_MainTex", "textures/old.png"}}}});
     writePng(content, "textures/old.png", 4, 4);
@@ -78,7 +78,7 @@ TEST(Renderer, SlotsDrawTheSharedAssetUntilTheObjectTakesItsOwnCopy) {
 }
 
 TEST(GfxData, ContentNamesLightsSpritesAndRefusesSettingsThatShowNothing) {
-    ph::testing::TempContent content;
+    ph::test::TempContent content;
     writePng(content, "sprites/glow.png", 16, 16);
     World w;
     std::vector<std::string> errors;
