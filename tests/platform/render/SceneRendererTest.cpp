@@ -176,7 +176,7 @@ TEST(SceneRenderer, MaterialsGlowShowWhatIsBehindAndMeshFilesDraw) {
         World w;
         addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
         MeshRenderer& r = addShape(w, c.shape, {0, 0, 3}, {1, 1, 1}, c.tint);
-        if (*c.material) r.material = MaterialRef(c.material);
+        if (*c.material) r.setSharedMaterial(MaterialRef(c.material));
         Picture img = client->capture(w, 160, 90);
         client->capture(w, 160, 90);
         Rgb centre = pixel(img, 80, 45);
