@@ -6,8 +6,11 @@
 
 #include "platform/core/Core.h"
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
+#include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/Renderer.h"
+#include "platform/ui/Sprite.h"
 #include "platform/render/Shaders.h"
 
 namespace ph {
@@ -51,6 +54,7 @@ struct SceneRenderer::Item {
     float radius = 0;
     bool transparent = false;
     bool mirrored = false;  // scaled by a negative factor: its triangles wind the other way
+    bool twoSided = false;  // a sprite: seen from behind too
     int layer = 0;
 };
 
@@ -146,6 +150,7 @@ struct SceneRenderer::CameraPass {
     std::vector<Run> runs;
     std::vector<const Item*> transparent;  // far to near
     size_t firstTransparent = 0;           // their first instance
+    size_t firstParticle = 0, particles = 0;
     std::vector<const StaticBatch*> batches;
     // The lamps that light this view: those it sees, nearest first, at most the shader's count.
     std::vector<Lights::Point> lamps;
@@ -164,6 +169,8 @@ struct SceneRenderer::OpaqueDraw {
 namespace {
 
 constexpr float kShadowDistance = 22.0f;
+// A sun of intensity 1 lights a face turned to it this much above the ambient light.
+constexpr float kSunScale = 0.78f;
 // Half the side of the square the static shadow map covers at least: most of a house; and how
 // far the camera may walk before it is drawn again round the camera.
 constexpr float kStaticShadowRadius = 30.0f;
@@ -273,6 +280,19 @@ GlTexture cloudTexture() {
     return TextureCache::upload(rgba.data(), n, n, false, true);
 }
 
+// A soft round dot: what every particle looks like, tinted by its colour.
+GlTexture dotTexture() {
+    const int n = 32;
+    std::vector<uint8_t> rgba(size_t(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (float(x) + 0.5f) / float(n) * 2 - 1, dy = (float(y) + 0.5f) / float(n) * 2 - 1;
+            float a = clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            rgba[size_t((y * n + x) * 4 + 3)] = uint8_t(a * a * (3 - 2 * a) * 255.0f);
+        }
+    return TextureCache::upload(rgba.data(), n, n, false, false);
+}
+
 }  // namespace
 
 // ---- Setup ----------------------------------------------------------------------------------
@@ -292,6 +312,7 @@ SceneRenderer::SceneRenderer(RenderContext& context) : m_context(context), m_lig
     m_skyProgram.sampler("uTexture", 0);
     buildSkyGeometry();
     m_clouds = cloudTexture();
+    m_particleDot = dotTexture();
     m_instanceBuffer = gl::makeBuffer();
     m_lineBuffer = gl::makeBuffer();
     m_lineVao = gl::makeVertexArray();
@@ -359,7 +380,10 @@ const gl::Program& SceneRenderer::meshProgram(int variant) {
     return p;
 }
 
-SceneRenderer::~SceneRenderer() { glDeleteTextures(1, &m_clouds.id); }
+SceneRenderer::~SceneRenderer() {
+    glDeleteTextures(1, &m_clouds.id);
+    glDeleteTextures(1, &m_particleDot.id);
+}
 
 const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& shape) {
     auto it = m_shapes.find(shape);
@@ -434,6 +458,33 @@ const SceneRenderer::MaterialInfo& SceneRenderer::infoOf(const Material* m) {
 
 // ---- Gathering the scene ---------------------------------------------------------------------
 
+// A sprite is a quad in its object's x-y plane, facing -z, as wide and tall as its picture at
+// its pixels per unit; it shows its picture unlit and blends by its alpha.
+void SceneRenderer::addSprite(const SpriteRenderer& r) {
+    const Sprite* sprite = r.sprite.get();
+    const GpuMesh* quad = meshFor("quad");
+    if (!sprite || !quad || sprite->width <= 0 || sprite->height <= 0) return;
+    m_info.renderers++;
+    Look look;
+    look.texture = m_context.textures().file(sprite->file).id;
+    look.unlit = true;
+    const float ppu = r.pixelsPerUnit > 0 ? r.pixelsPerUnit : 100.0f;
+    Item item;
+    item.mesh = quad;
+    item.look = lookId(look);
+    item.model = r.gameObject().transform().localToWorld() *
+                 Mat4::trs({}, Quat::identity(), {float(sprite->width) / ppu * (r.flipX ? -1.0f : 1.0f),
+                                                  float(sprite->height) / ppu * (r.flipY ? -1.0f : 1.0f), 1});
+    item.color = r.color;
+    item.centre = item.model.transformPoint(quad->centre);
+    item.radius = quad->radius * maxScale(item.model);
+    item.transparent = true;
+    item.mirrored = mirrors(item.model);
+    item.twoSided = true;
+    item.layer = r.gameObject().layer();
+    m_items.push_back(item);
+}
+
 void SceneRenderer::gather(World& world) {
     m_items.clear();
     m_cameras.clear();
@@ -453,10 +504,9 @@ void SceneRenderer::gather(World& world) {
     m_info = {};
     ++m_frame;
     m_time = world.time().unscaledTime;
-    // Until scenes carry their own sun: high in the south-west, warm white.
-    m_lights->sunDirection = -(Quat::euler(50, -30, 0).forward());
-    m_lights->sunColor = {0.78f, 0.75f, 0.68f};
     m_lights->points.clear();
+    m_particles.clear();
+    const Light* sun = nullptr;
 
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
         for (auto& owned : scene->objects()) {
@@ -506,8 +556,23 @@ void SceneRenderer::gather(World& world) {
                     item.mirrored = mirrors(item.model);
                     item.layer = o.layer();
                     m_items.push_back(item);
+                } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(comp)) {
+                    if (sprite->enabled()) addSprite(*sprite);
                 } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                     if (cam->enabled()) m_cameras.push_back(cam);
+                } else if (auto* light = dynamic_cast<Light*>(comp)) {
+                    if (!light->enabled()) continue;
+                    if (light->type == LightType::Directional) {
+                        // The brightest sun of the scene is the one; a scene's sun at 0 is night.
+                        if (!sun || light->intensity > sun->intensity) sun = light;
+                    } else if (light->range > 0 && light->intensity > 0) {
+                        m_lights->points.push_back({o.transform().position(), light->range, rgb(light->color, light->intensity)});
+                    }
+                } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                    if (ps->enabled()) {
+                        ps->particles(m_systemParticles);  // replaces what it is given
+                        m_particles.insert(m_particles.end(), m_systemParticles.begin(), m_systemParticles.end());
+                    }
                 } else if (auto* rs = dynamic_cast<RenderSettings*>(comp)) {
                     if (rs->enabled()) m_settings = rs;
                 }
@@ -516,6 +581,17 @@ void SceneRenderer::gather(World& world) {
     }
     std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     m_info.cameras = int(m_cameras.size());
+    if (sun) {
+        m_lights->sunDirection = -sun->gameObject().transform().forward().normalized();
+        m_lights->sunColor = rgb(sun->color, sun->intensity * kSunScale);
+        // Shadows as the light asks; a sun that gives no light has none to cast.
+        m_lights->sunShadows = sun->shadows && sun->intensity > 0;
+    } else {
+        // A scene without a sun of its own: high in the south-west, warm white, with shadows.
+        m_lights->sunDirection = -(Quat::euler(50, -30, 0).forward());
+        m_lights->sunColor = {0.78f, 0.75f, 0.68f};
+        m_lights->sunShadows = true;
+    }
     updateStatic();
 }
 
@@ -781,6 +857,19 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     }
     pass.firstTransparent = opaque.size();
     for (const Item* item : pass.transparent) pushInstance(*item);
+    // Particles face the camera: a small square each, turned as the camera is.
+    pass.firstParticle = pass.firstTransparent + pass.transparent.size();
+    pass.particles = 0;
+    if (withTransparent) {
+        for (const Particle& p : m_particles) {
+            if (!sphereVisible(pass.planes, p.position, p.size)) continue;
+            Mat4 m = Mat4::trs(p.position, pass.rotation, {p.size, p.size, p.size});
+            const float* f = &m.m[0][0];
+            m_instanceData.insert(m_instanceData.end(), f, f + 16);
+            m_instanceData.insert(m_instanceData.end(), {p.color.r, p.color.g, p.color.b, p.color.a});
+            ++pass.particles;
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instanceData.size() * sizeof(float)), m_instanceData.data(), GL_STREAM_DRAW);
 }
@@ -994,7 +1083,7 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
 }
 
 void SceneRenderer::drawTransparent(const CameraPass& pass) {
-    if (pass.transparent.empty()) return;
+    if (pass.transparent.empty() && pass.particles == 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -1005,10 +1094,24 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
         const gl::Program& p = useMeshProgram(variantOf(item.look, lampsReach(pass.lamps, item.centre - r, item.centre + r)) & ~kCutout, pass);
         setLook(p, m_looks[size_t(item.look)]);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        if (item.twoSided) glDisable(GL_CULL_FACE);
         bindInstances(*item.mesh, pass.firstTransparent + i);
         m_context.drawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        if (item.twoSided) glEnable(GL_CULL_FACE);
     }
     glFrontFace(GL_CW);
+    if (pass.particles > 0) {
+        if (const GpuMesh* quad = meshFor("quad")) {
+            Look look;
+            look.texture = m_particleDot.id;
+            look.unlit = true;
+            const int id = lookId(look);
+            const gl::Program& p = useMeshProgram(variantOf(id, false) & ~kCutout, pass);
+            setLook(p, m_looks[size_t(id)]);
+            bindInstances(*quad, pass.firstParticle);
+            m_context.drawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(pass.particles));
+        }
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

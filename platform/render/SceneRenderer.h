@@ -34,6 +34,8 @@ class Camera;
 class Material;
 class MeshRenderer;
 class RenderSettings;
+class SpriteRenderer;
+struct Particle;
 
 // A line in world space for the debug view.
 struct DebugLine {
@@ -88,6 +90,7 @@ private:
     int lookId(const Look& look);
     const MaterialInfo& infoOf(const Material* m);
     void gather(World& world);
+    void addSprite(const SpriteRenderer& r);
     void updateStatic();
     void rebuildBatch(StaticBatch& batch);
     void uploadBatchIndices(StaticBatch& batch);
@@ -123,7 +126,7 @@ private:
     gl::VertexArray m_skyVao, m_sunVao;
     gl::Buffer m_skyVertices, m_skyIndices, m_sunVertices;
     GLsizei m_skyIndexCount = 0;
-    GlTexture m_clouds;
+    GlTexture m_clouds, m_particleDot;
     gl::Buffer m_instanceBuffer, m_lineBuffer;
     gl::VertexArray m_lineVao;
     std::unique_ptr<ShadowMap> m_staticShadow, m_shadow;
@@ -150,6 +153,7 @@ private:
     uint64_t m_frame = 0;
 
     std::vector<float> m_instanceData;
+    std::vector<Particle> m_particles, m_systemParticles;  // this frame's, of every system; of one
     std::vector<OpaqueDraw> m_draws;
     std::vector<DebugLine> m_debugLines;
     FrameInfo m_info;

@@ -2,7 +2,11 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -187,28 +191,36 @@ TEST(SceneRenderer, MaterialsGlowShowWhatIsBehindAndMeshFilesDraw) {
     }
 }
 
+namespace {
+
+// Looking steeply down at a floor; a roof high above covers the half where x < 0 and stays out
+// of the picture. A pixel of the floor under the roof and one in the open.
+std::pair<Rgb, Rgb> roofOverFloor(Client* client, World& w, bool staticRoof) {
+    addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
+    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
+    addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1}).isStatic = staticRoof;
+    Picture img = client->capture(w, 320, 180);
+    const Mat4& vp = client->scene().lastViewProjection();
+    auto screenOf = [&](Vec3 p) {
+        Vec3 c = vp.transformPoint(p);
+        float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
+        return std::pair<int, int>{std::clamp(int((c.x / wv * 0.5f + 0.5f) * 320), 0, 319),
+                                   std::clamp(int((0.5f - c.y / wv * 0.5f) * 180), 0, 179)};
+    };
+    auto [sx, sy] = screenOf({-9, 0, 4});
+    auto [lx, ly] = screenOf({6, 0, 4});
+    return {pixel(img, sx, sy), pixel(img, lx, ly)};
+}
+
+}  // namespace
+
 TEST(SceneRenderer, AShadowedFloorIsDarkerThanALitOne) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
     // What stands still and what moves are drawn into the sun's map apart: both cast.
     for (bool staticRoof : {false, true}) {
         World w;
-        // Looking steeply down at a floor; a roof high above covers the half where x < 0 and
-        // stays out of the picture.
-        addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
-        addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
-        addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1}).isStatic = staticRoof;
-        Picture img = client->capture(w, 320, 180);
-        const Mat4& vp = client->scene().lastViewProjection();
-        auto screenOf = [&](Vec3 p) {
-            Vec3 c = vp.transformPoint(p);
-            float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
-            return std::pair<int, int>{int((c.x / wv * 0.5f + 0.5f) * 320), int((0.5f - c.y / wv * 0.5f) * 180)};
-        };
-        auto [sx, sy] = screenOf({-9, 0, 4});
-        auto [lx, ly] = screenOf({6, 0, 4});
-        ASSERT_TRUE(sx >= 0 && sx < 320 && lx >= 0 && lx < 320 && sy >= 0 && sy < 180);
-        Rgb shaded = pixel(img, sx, sy), lit = pixel(img, lx, ly);
+        auto [shaded, lit] = roofOverFloor(client, w, staticRoof);
         EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8)
             << (staticRoof ? "static" : "moving") << " roof: shaded " << describe(shaded) << ", lit " << describe(lit);
         // Shade is not black: the sky's light still reaches it.
@@ -324,4 +336,123 @@ TEST(SceneRenderer, APanoramaSkyShowsItsTopAboveAndItsBottomBelow) {
         else EXPECT_TRUE(c.g > 200 && c.r < 60) << "down: " << describe(c);
     }
     RenderSettings::setSkybox(nullptr);
+}
+
+namespace {
+
+Light& addLight(World& w, LightType type, Vec3 position, Vec3 euler, float intensity, float range = 10) {
+    GameObject& o = w.createObject("Light");
+    o.transform().setPosition(position);
+    o.transform().setRotation(Quat::euler(euler));
+    Light& l = o.addComponent<Light>();
+    l.type = type;
+    l.intensity = intensity;
+    l.range = range;
+    return l;
+}
+
+// Looking straight down at a grey floor with no light from the sky.
+World& darkFloor(World& w, bool isStatic = false) {
+    addCamera(w, {0, 6, 0}, {90, 0, 0}, {0, 0, 0, 1});
+    addShape(w, "plane", {0, 0, 0}, {2, 1, 2}, {0.8f, 0.8f, 0.8f, 1}).isStatic = isStatic;
+    RenderSettings& rs = w.createObject("Settings").addComponent<RenderSettings>();
+    rs.ambientSkyColor = rs.ambientGroundColor = Color::black();
+    return w;
+}
+
+}  // namespace
+
+TEST(SceneRenderer, TheSceneSunLightsFromWhereItPoints) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    auto floorBrightness = [&](Vec3 sunEuler) {
+        World w;
+        darkFloor(w);
+        addLight(w, LightType::Directional, {0, 10, 0}, sunEuler, 1);
+        return brightness(pixel(client->capture(w, 64, 64), 32, 32));
+    };
+    int overhead = floorBrightness({90, 0, 0}), low = floorBrightness({10, 0, 0}), below = floorBrightness({-90, 0, 0});
+    EXPECT_GT(overhead, 450);
+    EXPECT_LT(low, overhead / 2);
+    EXPECT_EQ(below, 0) << "a sun under the floor leaves it dark";
+}
+
+TEST(SceneRenderer, ASceneSunCastsShadowsWhenItsLightSaysSo) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    for (bool shadows : {true, false}) {
+        World w;
+        // Where the default sun stands, so only the flag differs.
+        addLight(w, LightType::Directional, {0, 10, 0}, {50, -30, 0}, 1).shadows = shadows;
+        auto [shaded, lit] = roofOverFloor(client, w, true);
+        if (shadows) EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8) << describe(shaded) << " " << describe(lit);
+        else EXPECT_NEAR(brightness(shaded), brightness(lit), 6) << describe(shaded) << " " << describe(lit);
+    }
+}
+
+TEST(SceneRenderer, ALampLightsWhatIsNearItAndCanBeSwitchedOff) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    // A merged floor and a moving one: each draw takes the lamps that reach it.
+    for (bool isStatic : {false, true}) {
+        World w;
+        darkFloor(w, isStatic);
+        addLight(w, LightType::Directional, {0, 10, 0}, {90, 0, 0}, 0);  // night
+        Light& lamp = addLight(w, LightType::Point, {-3, 1, 0}, {0, 0, 0}, 1.5f, 4);
+        lamp.color = {1, 0.9f, 0.6f, 1};
+        Picture lit = client->capture(w, 160, 160);
+        // The camera sees x -3.5..3.5 over 160 pixels: the lamp stands over pixel 11.
+        int underLamp = brightness(pixel(lit, 11, 80)), farSide = brightness(pixel(lit, 140, 80));
+        EXPECT_GT(underLamp, 300) << isStatic << ": " << describe(pixel(lit, 11, 80));
+        EXPECT_EQ(farSide, 0) << isStatic << ": " << describe(pixel(lit, 140, 80));
+        lamp.setEnabled(false);
+        EXPECT_EQ(brightness(pixel(client->capture(w, 160, 160), 11, 80)), 0) << isStatic;
+    }
+}
+
+TEST(SceneRenderer, ASpriteShowsItsPictureFromBothSides) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    ph::test::TempContent content;
+    std::filesystem::create_directories(content.dir() + "/sprites");
+    std::vector<uint8_t> red(16 * 16 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    ASSERT_TRUE(stbi_write_png((content.dir() + "/sprites/red.png").c_str(), 16, 16, 4, red.data(), 16 * 4));
+    for (float yaw : {0.0f, 180.0f}) {
+        World w;
+        addCamera(w, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+        GameObject& o = w.createObject("Marker");
+        o.transform().setPosition({0, 0, 2});
+        o.transform().setRotation(Quat::euler(0, yaw, 0));
+        SpriteRenderer& s = o.addComponent<SpriteRenderer>();
+        s.sprite = SpriteRef("sprites/red.png");
+        s.pixelsPerUnit = 16;  // one metre across
+        Picture img = client->capture(w, 160, 90);
+        EXPECT_TRUE(pixel(img, 80, 45).r > 240 && pixel(img, 80, 45).b < 15) << yaw << ": " << describe(pixel(img, 80, 45));
+        EXPECT_TRUE(isBlue(pixel(img, 10, 45)));
+    }
+}
+
+TEST(SceneRenderer, ParticlesDrawWhileTheSystemPlays) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    addCamera(w, {0, 1, -4}, {0, 0, 0}, {0, 0, 1, 1});
+    GameObject& o = w.createObject("Sparks");
+    ParticleSystem& ps = o.addComponent<ParticleSystem>();
+    ps.rate = 50;
+    ps.startSize = 0.3f;
+    ps.color = ps.endColor = {1, 1, 1, 1};
+    for (int i = 0; i < 30; ++i) w.tick(1.0 / 60.0);
+    auto lit = [&] {
+        Picture img = client->capture(w, 160, 90);
+        int n = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 160; ++x) n += pixel(img, x, y).r > 128;
+        return n;
+    };
+    EXPECT_GT(lit(), 20);
+    ps.stop();
+    ps.clear();
+    EXPECT_EQ(lit(), 0);
 }
