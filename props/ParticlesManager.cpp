@@ -22,4 +22,6 @@ void ParticlesManager::place(ph::GameObject* Particle, ph::Transform* Position, 
 
 PH_REGISTER_TYPE(ParticlesManager, "ParticlesManager", ph::Behaviour) {
     t.op("ParticleInstantiate", ph::overload<ph::GameObject*, ph::Transform*>(&ParticlesManager::ParticleInstantiate));
+    t.op("ParticleInstantiate",
+         ph::overload<ph::GameObject*, ph::Transform*, ph::Vec3, float>(&ParticlesManager::ParticleInstantiate));
 }

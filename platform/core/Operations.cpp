@@ -33,6 +33,14 @@ static const json* assetArgPath(const json& j, const ParamInfo& p) {
     return path.is_string() ? &path : nullptr;
 }
 
+// A vector argument is written as content writes a position: [x, y, z].
+static bool isVectorArg(const json& j) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (const json& e : j)
+        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+    return true;
+}
+
 bool jsonFitsParam(const json& j, const ParamInfo& p) {
     switch (p.kind) {
         case ValueKind::None: return false;
@@ -46,6 +54,7 @@ bool jsonFitsParam(const json& j, const ParamInfo& p) {
             return j.is_null() || refId(j, id, nullptr);
         }
         case ValueKind::Asset: return j.is_null() || assetArgPath(j, p) != nullptr;
+        case ValueKind::Vector: return isVectorArg(j);
     }
     return false;
 }
@@ -85,6 +94,7 @@ std::optional<Value> jsonToArg(const json& j, const ParamInfo& p, const RefResol
             const json* path = j.is_null() ? nullptr : assetArgPath(j, p);
             return Value(AssetPath{path ? path->get<std::string>() : std::string()});
         }
+        case ValueKind::Vector: return Value(Vec3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
     }
     return std::nullopt;
 }
@@ -101,6 +111,7 @@ static bool valueFits(const Value& v, const ParamInfo& p) {
         case ValueKind::Component:
             return v.kind() == ValueKind::Object || v.kind() == ValueKind::Component || v.kind() == ValueKind::None;
         case ValueKind::Asset: return v.kind() == ValueKind::Asset || v.kind() == ValueKind::None;
+        case ValueKind::Vector: return v.kind() == ValueKind::Vector;
     }
     return false;
 }

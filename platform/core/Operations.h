@@ -63,6 +63,10 @@ template <> struct ParamTraits<std::string> {
     static std::string get(const Value& v) { return v.asString(); }
 };
 template <> struct ParamTraits<const std::string&> : ParamTraits<std::string> {};
+template <> struct ParamTraits<Vec3> {
+    static ParamInfo info() { return {ValueKind::Vector}; }
+    static Vec3 get(const Value& v) { return v.asVector(); }
+};
 template <> struct ParamTraits<GameObject*> {
     static ParamInfo info() { return {ValueKind::Object}; }
     static GameObject* get(const Value& v) { return v.asObject(); }

@@ -14,6 +14,7 @@ const char* valueKindName(ValueKind k) {
         case ValueKind::Object: return "object";
         case ValueKind::Component: return "component";
         case ValueKind::Asset: return "asset";
+        case ValueKind::Vector: return "vector";
     }
     return "?";
 }
@@ -56,6 +57,11 @@ Component* Value::asComponent() const {
 std::string Value::asAssetPath() const {
     if (auto* a = std::get_if<AssetPath>(&v)) return a->path;
     return {};
+}
+
+Vec3 Value::asVector() const {
+    if (auto* v3 = std::get_if<Vec3>(&v)) return *v3;
+    return Vec3::zero();
 }
 
 }  // namespace ph

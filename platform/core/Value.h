@@ -6,10 +6,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 
 namespace ph {
 
-enum class ValueKind { None, Bool, Int, Float, String, Object, Component, Asset };
+enum class ValueKind { None, Bool, Int, Float, String, Object, Component, Asset, Vector };
 
 // An asset argument (a sprite, a clip, a material...) as content writes it: its path relative
 // to content/. The parameter turns it into its asset reference, which loads on first use.
@@ -21,7 +22,7 @@ struct AssetPath {
 const char* valueKindName(ValueKind k);
 
 struct Value {
-    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>, AssetPath> v;
+    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>, AssetPath, Vec3> v;
 
     Value() = default;
     Value(bool b) : v(b) {}
@@ -32,6 +33,7 @@ struct Value {
     Value(Ref<GameObject> o) : v(o) {}
     Value(Ref<Component> c) : v(c) {}
     Value(AssetPath a) : v(std::move(a)) {}
+    Value(Vec3 vec) : v(vec) {}
 
     ValueKind kind() const { return ValueKind(v.index()); }
     bool isNone() const { return v.index() == 0; }
@@ -43,6 +45,8 @@ struct Value {
     Component* asComponent() const;
     // The path of an asset argument; empty for "none" and for values of other kinds.
     std::string asAssetPath() const;
+    // A vector argument; zero for values of other kinds.
+    Vec3 asVector() const;
 };
 
 }  // namespace ph

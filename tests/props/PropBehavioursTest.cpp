@@ -291,6 +291,12 @@ TEST(PropBehaviours, Table) {
          {{0.5, "yaw 90 level time 0.50"},
           {0.5, "yaw 180 level time 0.50", {}, 30},  // the clock stands still, the step goes on
           {1.0, "yaw 270 level time 1.00"}}},
+        {"Rotator", "per frame, a rising curve (60 fps)",
+         R"([{"id": "fan", "components": [{"type": "Rotator", "curve": [[0, 0], [1, 60]], "speed": 1}]}])",
+         [](Stage& s) { return fmt("yaw %.0f", s.obj("fan").transform().eulerAngles().y); },
+         // Frame i steps by curve(i/60) = i degrees: 1 + 2 + ... + 30 = 465 after half a second;
+         // paused, the curve stays at 0.5 and each frame still steps by 30; then frames 31 to 60.
+         {{0.5, "yaw 105"}, {0.5, "yaw 285", {}, 30}, {1.0, "yaw 210"}}},
         {"Rotator", "per frame, a step per frame (30 fps)",
          R"([{"id": "fan", "components": [{"type": "Rotator", "curve": [[0, 1]], "speed": 3}]}])",
          [](Stage& s) { return fmt("yaw %.0f", s.obj("fan").transform().eulerAngles().y); },
@@ -471,7 +477,9 @@ TEST(PropBehaviours, Table) {
                 for (int i = 0; i < step.pausedFrames; ++i) w.tick(frame);
                 w.time().timeScale = 1;
             }
-            if (!step.expect.empty()) EXPECT_EQ(c.look(stage), step.expect) << "at " << step.at << " s";
+            if (!step.expect.empty()) {
+                EXPECT_EQ(c.look(stage), step.expect) << "at " << step.at << " s";
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/gfx/Renderer.h"
 #include "platform/prefs/Prefs.h"
 #include "props/ChangeMaterial.h"
 #include "props/GifAnimation.h"
@@ -78,6 +79,9 @@ TEST(PropSettings, AtRunTimeABrokenPropWarnsOnceAndStandsIdle) {
     auto& gif = o.addComponent<GifAnimation>();
     auto& fan = o.addComponent<Rotator>();
     fan.speed = 5;
+    o.addComponent<MeshRenderer>();
+    auto& sign = o.addComponent<ChangeMaterial>();
+    sign.time = 0;
     auto& street = o.addComponent<SPAWNER>();
     street.randomTime = 0;
     o.setActive(true);
@@ -86,6 +90,8 @@ TEST(PropSettings, AtRunTimeABrokenPropWarnsOnceAndStandsIdle) {
     EXPECT_EQ(log.count("Rotator on 'Broken': curve:"), 1);
     EXPECT_EQ(log.count("SPAWNER on 'Broken': randomTime:"), 1);
     EXPECT_EQ(log.count("SPAWNER on 'Broken': characters:"), 1);
+    EXPECT_EQ(log.count("ChangeMaterial on 'Broken': material:"), 1);
+    EXPECT_EQ(sign.runningRoutines("ChangeMaterial"), 0);
     EXPECT_EQ(street.liveCopies(), 0);
     EXPECT_LT(angle(o.transform().rotation(), Quat::identity()), 1e-3f);
     (void)gif;
