@@ -224,8 +224,8 @@ bool mirrors(const Mat4& m) {
 }
 
 // True when one of `lamps` reaches into the box: only what a lamp can light pays for lamps.
-template <class Lamp> bool lampsReach(const std::vector<Lamp>& lamps, Vec3 lo, Vec3 hi) {
-    for (const Lamp& l : lamps) {
+bool lampsReach(const std::vector<SceneRenderer::Lights::Point>& lamps, Vec3 lo, Vec3 hi) {
+    for (const SceneRenderer::Lights::Point& l : lamps) {
         float d2 = 0;
         for (int k = 0; k < 3; ++k) {
             float v = l.position[k], out = v < lo[k] ? lo[k] - v : (v > hi[k] ? v - hi[k] : 0.0f);
