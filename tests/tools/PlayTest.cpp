@@ -44,6 +44,31 @@ TEST(Play, WithoutADisplayItSaysSoAndPlaysHeadless) {
     }
 }
 
+TEST(Play, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* args : {"help", "--help", "-h", "play --help", "play --headless -h", "check --help", "run --help"}) {
+        std::string out;
+        EXPECT_EQ(runProgram(args, out), 0) << args << ":\n" << out;
+        EXPECT_NE(out.find("usage: prankhouse"), std::string::npos) << args << ":\n" << out;
+        EXPECT_EQ(out.find("unknown"), std::string::npos) << args << ":\n" << out;
+        // Help runs nothing.
+        EXPECT_EQ(out.find("t=0.000"), std::string::npos) << args << ":\n" << out;
+    }
+    // Help goes to stdout, where a pager or grep finds it.
+    std::string out;
+    FILE* p = popen((std::string(PRANKHOUSE_BIN) + " play --help 2>/dev/null").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(out.find("usage: prankhouse"), std::string::npos) << out;
+    // A command it does not know is still a mistake.
+    out.clear();
+    EXPECT_EQ(runProgram("frobnicate", out), 2);
+    EXPECT_NE(out.find("unknown command frobnicate"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: prankhouse"), std::string::npos) << out;
+}
+
 TEST(Play, RefusesOptionsItDoesNotKnow) {
     std::string out;
     EXPECT_EQ(runProgram("play --level 11", out), 2);

@@ -18,15 +18,23 @@ using namespace ph;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+void printUsage(FILE* to) {
+    std::fprintf(to,
                  "usage: prankhouse [play [--headless] [--fullscreen] [--debug-view] [--scene NAME] [--level N]\n"
                  "                       [--runtime-demo | --scenario FILE] [--seed N]\n"
                  "                       [--at SECONDS --screenshot FILE.png [--size WxH]]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"
-                 "       prankhouse run SCENARIO.json... run scenario files headless\n");
+                 "       prankhouse run SCENARIO.json... run scenario files headless\n"
+                 "       prankhouse help                 this text\n");
+}
+
+// A usage mistake: the text on stderr, and the status scripts can tell from a failure.
+int usage() {
+    printUsage(stderr);
     return 2;
 }
+
+bool asksForHelp(const std::string& a) { return a == "help" || a == "--help" || a == "-h"; }
 
 void collectJson(const fs::path& p, std::vector<std::string>& out, std::vector<std::string>& errors) {
     std::error_code ec;
@@ -76,6 +84,14 @@ int main(int argc, char** argv) {
     if (!args.empty()) args.erase(args.begin());
     ConsoleSink console(LogLevel::Warning);
     ScopedLogSink guard(console);
+    // Help asked for, before or after the command, is an answer, not a mistake.
+    bool help = asksForHelp(cmd);
+    if (cmd == "play" || cmd == "check" || cmd == "run" || cmd.rfind("--", 0) == 0)
+        for (auto& a : args) help = help || (a == "--help" || a == "-h");
+    if (help) {
+        printUsage(stdout);
+        return 0;
+    }
     if (cmd == "check") return check(args);
     if (cmd == "run") {
         // Scenario output carries the log itself.
@@ -87,10 +103,6 @@ int main(int argc, char** argv) {
     if (cmd == "play" || cmd.rfind("--", 0) == 0) {
         // "prankhouse --headless" is "prankhouse play --headless".
         if (cmd != "play") args.insert(args.begin(), cmd);
-        if (cmd == "--help" || cmd == "-h") {
-            usage();
-            return 0;
-        }
         PlayOptions options;
         std::string error;
         if (!parsePlayOptions(args, options, error)) {
@@ -99,9 +111,6 @@ int main(int argc, char** argv) {
         }
         return play(options);
     }
-    if (cmd == "--help" || cmd == "-h") {
-        usage();
-        return 0;
-    }
+    std::fprintf(stderr, "prankhouse: unknown command %s\n", cmd.c_str());
     return usage();
 }
