@@ -131,6 +131,15 @@ def slider_loading(id_):
     return loading_screen(id_, slider)
 
 
+def sky_title(id_, r, s, align="MiddleCenter"):
+    """A title over the 3D stage's pale sky: orange alone is hard to read there, so a dark copy
+    sits a few units below and to the right of it (both objects, the shadow first)."""
+    shadow_rect = dict(r)
+    shadow_rect["position"] = [r["position"][0] + 5, r["position"][1] - 5]
+    return [obj(id_ + "Shadow", "TitleShadow", [shadow_rect, text(s, 96, [0.04, 0.05, 0.1, 0.85], align)]),
+            obj(id_, "Title", [r, text(s, 96, ORANGE, align)])]
+
+
 def key(b, name):
     """The key that taps this button on a desktop (Escape stands for a phone's back button)."""
     b["components"].append({"type": "KeyShortcut", "key": name})
@@ -169,7 +178,9 @@ def model(name, shirt, trousers, hair, long_hair):
         joint("armR", (0.33, 1.28, 0), [part("armRPart", "capsule", (0, -0.27, 0), (0.13, 0.27, 0.13), shirt)]),
     ]
     if long_hair:
-        parts.append(part("ponytail", "box", (0, 1.4, 0.2), (0.32, 0.42, 0.1), hair))
+        # Behind the head (the model's front is +z) and wider than it, so from the front it
+        # frames the face down to the shoulders instead of covering it.
+        parts.append(part("ponytail", "box", (0, 1.45, -0.12), (0.46, 0.5, 0.1), hair))
     root = obj("model", name, [{"type": "Animator", "controller": "controllers/character_select.json"}], parts)
     root["rotation"] = [0, 180, 0]  # facing the camera, which looks along +z
     return {"object": root}
@@ -345,7 +356,8 @@ def mode_panel():
         {"type": "Slider", "value": 0.2, "minValue": 0.05, "maxValue": 1.0,
          "onValueChanged": [call("modePanel", "ModeSelection", "setSensitivity")]},
     ])
-    return obj("modePanel", "ModeScreen", [stretch(), image(SHADE),
+    # Opaque: the character screen's title and buttons showing through read as part of this one.
+    return obj("modePanel", "ModeScreen", [stretch(), image(NIGHT),
                                              {"type": "ModeSelection", "loading": "#modeLoading",
                                               "sliderBar": "#modeLoadingSlider", "ModeNotPlayable": "#modeMessage",
                                               "lockbtn": "#modeLock", "SensitivitSlider": "#sensitivity"}], [
@@ -364,7 +376,7 @@ def mode_panel():
 
 def character_scene():
     select = canvas("select", "CharacterScreen", [
-        obj("selectTitle", "Title", [rect((0.5, 1), (1600, 140), (0, -130)), text("CHOOSE YOUR PRANKSTER", 96, ORANGE)]),
+        *sky_title("selectTitle", rect((0.5, 1), (1600, 140), (0, -130)), "CHOOSE YOUR PRANKSTER"),
         character_card("boy", "BOY", "left", True, "SelectBoy"),
         character_card("girl", "GIRL", "right", False, "SelectGirl"),
         back_button("selectBack", [call("select", "CharacterSelection", "Back")]),
@@ -384,7 +396,8 @@ def character_scene():
 
 def level_button(i):
     col, row = i % 5, i // 5
-    lock = obj("lock%d" % i, "Lock", [rect((1, 1), (54, 54), (-8, -8)),
+    # Small and tight in the corner, clear of a two-digit number.
+    lock = obj("lock%d" % i, "Lock", [rect((1, 1), (44, 44), (-8, -8)),
                                       image(WHITE, sprite="sprites/lock.png", raycastTarget=False),
                                       {"type": "ButtonLock"}])
     b = button("level%d" % (i + 1), "Level%d" % (i + 1), str(i + 1),
@@ -395,21 +408,25 @@ def level_button(i):
     return b
 
 
+CHOSEN_AT = (2.2, 0, 0)
+
+
 def level_scene():
     grid = obj("levels", "Levels", [rect((0, 0.5), (1105, 460), (120, 0), pivot=(0, 0.5)), image(PANEL)],
                [level_button(i) for i in range(10)])
     screen = canvas("levelScreen", "LevelScreen", [
-        obj("levelTitle", "Title", [rect((0, 1), (1100, 140), (120, -120)), text("CHOOSE A LEVEL", 96, ORANGE, "MiddleLeft")]),
+        *sky_title("levelTitle", rect((0, 1), (1100, 140), (120, -120)), "CHOOSE A LEVEL", "MiddleLeft"),
         grid,
         back_button("levelBack", [call("levelScreen", "LevelSelection", "BackButton")]),
         image_bar_loading("levelLoading"),
     ], [{"type": "LevelSelection", "loading": "#levelLoading", "Bar": "#levelLoadingBarFill", "levels": "#levels"}])
-    # The chosen character waits at the right of the grid.
+    # The chosen character waits at the right of the grid, clear of it on a 16:9 screen (the
+    # narrowest a phone held sideways has; wider ones only add room).
     models = obj("chosen", "ChosenCharacter", [{"type": "SelectedPlayer", "Boy": "#boyModel", "Girl": "#girlModel"}], [
-        model_instance("boyModel", "prefabs/frontend/boy_model.json", False, (1.45, 0, 0)),
-        model_instance("girlModel", "prefabs/frontend/girl_model.json", False, (1.45, 0, 0)),
+        model_instance("boyModel", "prefabs/frontend/boy_model.json", False, CHOSEN_AT),
+        model_instance("girlModel", "prefabs/frontend/girl_model.json", False, CHOSEN_AT),
     ])
-    return scene("LevelSelection", show_stage([], (1.45, 0, 0)) + [models, screen])
+    return scene("LevelSelection", show_stage([], CHOSEN_AT) + [models, screen])
 
 
 # ---- Writing ----------------------------------------------------------------------------------
