@@ -69,6 +69,13 @@ TEST(Play, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_NE(out.find("usage: prankhouse"), std::string::npos) << out;
 }
 
+TEST(Play, ALevelAloneStartsInThatLevel) {
+    std::string out;
+    EXPECT_EQ(runProgram("play --headless --level 3 --at 0.5 --seed 1", out), 0) << out;
+    EXPECT_NE(out.find("print scene.name = GamePlay"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Splash"), std::string::npos) << out;
+}
+
 TEST(Play, RefusesOptionsItDoesNotKnow) {
     std::string out;
     EXPECT_EQ(runProgram("play --level 11", out), 2);

@@ -44,6 +44,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 // sandbox house.
 std::string startScene(const PlayOptions& o) {
     if (!o.scene.empty()) return o.scene;
+    // A level asked for is a level to play, not a choice the front end would ask for again.
+    if (o.level > 0) return "GamePlay";
     std::error_code ec;
     if (fs::exists(fs::path(contentRoot()) / "scenes" / "Splash.json", ec)) return "Splash";
     return "Sandbox";
