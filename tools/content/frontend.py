@@ -23,7 +23,6 @@ CONTENT = os.path.join(ROOT, "content")
 
 NIGHT = [0.075, 0.094, 0.18, 1]
 PANEL = [0.13, 0.17, 0.31, 1]
-SHADE = [0.04, 0.05, 0.1, 0.94]
 TRACK = [0.05, 0.07, 0.14, 1]
 ORANGE = [1.0, 0.62, 0.11, 1]
 GREEN = [0.18, 0.74, 0.37, 1]
@@ -291,7 +290,8 @@ def main_menu_scene():
                                    {"type": "Animator", "controller": "controllers/menu_title.json"}])
     play = key(button("playButton", "Play", "PLAY", rect((0.5, 0.5), (560, 190), (0, -70)), GREEN, click("Play"), 100), "Return")
     play["components"].append({"type": "Animation", "clip": "animations/button_pulse.json", "enabled": False})
-    offline = obj("offlinePanel", "NoNetworkPanel", [stretch(), image(SHADE)], [
+    # Opaque, like the mode screen: the menu's title and buttons showing through would cross its lines.
+    offline = obj("offlinePanel", "NoNetworkPanel", [stretch(), image(NIGHT)], [
         obj("offlineTitle", "Title", [rect((0.5, 0.5), (1500, 130), (0, 150)), text("No internet connection", 84, WHITE)]),
         obj("offlineText", "Text", [rect((0.5, 0.5), (1500, 80), (0, 40)), text("Connect to a network to play.", 50, MUTED)]),
         button("exitButton", "Exit", "EXIT", rect((0.5, 0.5), (420, 150), (0, -150)), RED,
