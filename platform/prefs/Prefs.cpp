@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsFile.h"
+#include "platform/prefs/PrefsIo.h"
 
 namespace ph {
 
@@ -25,8 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Prefs files are a few hundred bytes; anything this large is not ours.
-constexpr off_t kMaxFileSize = 64 << 20;
+constexpr size_t kMaxFileSize = PrefsFile::kMaxFileSize;
 constexpr const char* kTempPrefix = "prefs.json.tmp-";
 
 enum class Backend { None, Memory, File };
@@ -38,7 +38,8 @@ struct Store {
     bool dirty = false;
     std::string folder;
     std::string path;
-    // Off when a bad file could not be moved aside: it must not be overwritten.
+    // Off when the file could not be read, or a bad one could not be moved aside: it must not be
+    // overwritten.
     bool writable = true;
     bool failureLogged = false;
     Clock::time_point retryAfter{};
@@ -47,6 +48,8 @@ struct Store {
 };
 
 void flushAtExit();
+
+int openFile(const char* path, int flags) { return ::open(path, flags); }
 
 Store& store() {
     // Never destroyed: the exit flush may run after other statics are gone.
@@ -154,49 +157,64 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     return false;
 }
 
-// Reads prefs.json; false with a reason when it exists but is not a good store file.
-bool readFile(const std::string& path, PrefValues& out, bool& exists, std::string& error) {
-    exists = true;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            exists = false;
-            return true;
-        }
-        error = errnoText("unreadable");
-        return false;
-    }
+// What reading prefs.json found. Only a file whose content is not a store is corrupt; a file
+// that could not be read may well hold the player's progress and is left alone.
+enum class ReadResult { Read, Missing, Corrupt, Unreadable };
+
+ReadResult readFile(const std::string& path, PrefValues& out, std::string& error) {
+    // Look before opening: opening a named pipe or a device can block or have effects of its own.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int rc;
+    do rc = ::stat(path.c_str(), &st);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = errnoText("cannot look at it");
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return ReadResult::Corrupt;
+    }
+    // Non-blocking all the same, should something else take its place meanwhile.
+    int fd;
+    do fd = prefsIo().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = errnoText("cannot open it");
+        return ReadResult::Unreadable;
+    }
+    if (::fstat(fd, &st) != 0) {
+        error = errnoText("cannot look at it");
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "not a regular file";
-        return false;
-    }
-    if (st.st_size > kMaxFileSize) {
-        ::close(fd);
-        error = "larger than 64 MB";
-        return false;
+        return ReadResult::Corrupt;
     }
     std::string bytes;
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = prefsIo().read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = errnoText("unreadable");
+            error = errnoText("cannot read it");
             ::close(fd);
-            return false;
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
         bytes.append(buf, size_t(n));
-        if (bytes.size() > size_t(kMaxFileSize)) {
+        if (bytes.size() > kMaxFileSize) {
             ::close(fd);
             error = "larger than 64 MB";
-            return false;
+            return ReadResult::Corrupt;
         }
     }
     ::close(fd);
-    return PrefsFile::parse(bytes, out, error);
+    return PrefsFile::parse(bytes, out, error) ? ReadResult::Read : ReadResult::Corrupt;
 }
 
 // Caller holds the lock. `force`: flush() and exit ignore the wait after a failure.
@@ -209,7 +227,17 @@ void flushLocked(Store& s, bool force) {
     if (!s.writable) return;
     if (!force && Clock::now() < s.retryAfter) return;
     std::string error;
-    if (writeAtomically(s.folder, s.path, PrefsFile::serialize(s.values), error)) {
+    const std::string bytes = PrefsFile::serialize(s.values);
+    bool written = false;
+    if (bytes.size() > kMaxFileSize) {
+        // A file this large would be refused on the next start; the old one stays instead.
+        char size[32];
+        std::snprintf(size, sizeof size, "%.1f", double(bytes.size()) / (1 << 20));
+        error = std::string("the values would take ") + size + " MB, more than the 64 MB a store file may hold";
+    } else {
+        written = writeAtomically(s.folder, s.path, bytes, error);
+    }
+    if (written) {
         s.dirty = false;
         s.writes++;
         if (s.failureLogged) Log::info("prefs: saved ", s.path, " again");
@@ -257,11 +285,20 @@ void openFileLocked(Store& s, std::string folder) {
         return;
     }
     removeStaleTemporaries(folder);
-    bool exists = false;
     PrefValues read;
-    if (readFile(s.path, read, exists, error)) {
+    switch (readFile(s.path, read, error)) {
+    case ReadResult::Read:
         s.values = std::move(read);
         return;
+    case ReadResult::Missing:
+        return;
+    case ReadResult::Unreadable:
+        s.writable = false;
+        Log::error("prefs: ", s.path, " cannot be read (", error,
+                   "); it is left as it is, the game starts from defaults and nothing is saved over it this run");
+        return;
+    case ReadResult::Corrupt:
+        break;
     }
     std::string aside, moveError;
     if (moveAside(s.path, aside, moveError)) {
@@ -308,6 +345,11 @@ void setValue(const std::string& key, PrefValue v) {
 }
 
 }  // namespace
+
+PrefsIo& prefsIo() {
+    static PrefsIo io{openFile, ::read};
+    return io;
+}
 
 int Prefs::getInt(const std::string& key, int def) { return getValue<int32_t>(key, def); }
 void Prefs::setInt(const std::string& key, int v) { setValue(key, int32_t(v)); }

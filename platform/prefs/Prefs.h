@@ -14,8 +14,12 @@
 //    prefs system writes the file at the end of a frame when something changed, again when a
 //    world is destroyed and at exit. A write goes to a temporary file in the same folder that
 //    is synced and renamed over prefs.json, so a crash at any moment leaves the old or the new
-//    state. A file that cannot be read or parsed is moved aside to prefs.json.corrupt-<unix
-//    time> (never overwritten), one error line is logged and the store starts from defaults.
+//    state. A file whose content is not a store (or that is not a regular file) is moved aside
+//    to prefs.json.corrupt-<unix time> (never overwritten), one error line is logged and the
+//    store starts from defaults. A file that cannot be read (an I/O error, no file descriptors
+//    left) stays where it is: one error line, defaults in memory, and nothing is saved over it
+//    in this run. A write that would make a file larger than the store reads back (64 MB) is
+//    refused and the old file kept. The file is compact JSON.
 //  - memory: an empty store that never touches the disk (tests and scenarios).
 //
 // Stored values are never logged. Main thread only, like the game code that calls it; a lock

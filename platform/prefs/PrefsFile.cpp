@@ -210,19 +210,18 @@ bool PrefsFile::parse(std::string_view bytes, PrefValues& out, std::string& erro
 }
 
 std::string PrefsFile::serialize(const PrefValues& values) {
-    std::string s = "{\n  \"version\": " + std::to_string(kVersion) + ",\n  \"values\": {";
+    std::string s = "{\"version\":" + std::to_string(kVersion) + ",\"values\":{";
     bool first = true;
     for (const auto& [key, v] : values) {
-        s += first ? "\n    " : ",\n    ";
+        if (!first) s += ',';
         first = false;
         s += jsonString(key);
-        s += ": {";
-        if (const int32_t* i = std::get_if<int32_t>(&v)) s += "\"int\": " + std::to_string(*i);
-        else if (const float* f = std::get_if<float>(&v)) s += "\"float\": " + floatText(*f);
-        else s += "\"string\": " + jsonString(std::get<std::string>(v));
-        s += "}";
+        if (const int32_t* i = std::get_if<int32_t>(&v)) s += ":{\"int\":" + std::to_string(*i);
+        else if (const float* f = std::get_if<float>(&v)) s += ":{\"float\":" + floatText(*f);
+        else s += ":{\"string\":" + jsonString(std::get<std::string>(v));
+        s += '}';
     }
-    s += first ? "}\n}\n" : "\n  }\n}\n";
+    s += "}}\n";
     return s;
 }
 

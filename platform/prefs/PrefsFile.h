@@ -25,12 +25,16 @@ class PrefsFile {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kFileName = "prefs.json";
+    // Store files are a few kilobytes; anything larger than this is not read, so nothing larger
+    // is ever written either.
+    static constexpr size_t kMaxFileSize = size_t(64) << 20;
 
     // Reads a whole file. On success `out` holds exactly the file's values. On failure `out` is
     // empty and `error` says what was wrong (with a JSON pointer where there is one) without
     // quoting any stored value. Any byte sequence is safe to pass.
     static bool parse(std::string_view bytes, PrefValues& out, std::string& error);
-    // The file for `values`. Bytes of a key or string that are not UTF-8 are written as U+FFFD.
+    // The file for `values`, compact (one line). Bytes of a key or string that are not UTF-8 are
+    // written as U+FFFD.
     static std::string serialize(const PrefValues& values);
 
     // $PRANKHOUSE_DATA_DIR, else $XDG_DATA_HOME/prankhouse (when absolute), else

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -9,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
+#include "platform/prefs/PrefsIo.h"
 #include "tests/platform/prefs/PrefsTestSupport.h"
 
 using namespace ph;
@@ -83,10 +87,10 @@ TEST_F(PrefsFileTest, ValuesSurviveARestart) {
         else EXPECT_EQ(Prefs::getString(k, "-"), std::get<std::string>(v));
     }
     EXPECT_EQ(log.lines().size(), 0u);
-    // The file stays readable by a person.
+    // Floats keep their shortest form and a decimal point.
     std::string text = readBytes(prefsPath());
-    EXPECT_NE(text.find("\"Sensitivity\": {\"float\": 0.2}"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"Three\": {\"float\": 3.0}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Sensitivity\":{\"float\":0.2}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Three\":{\"float\":3.0}"), std::string::npos) << text;
 }
 
 TEST_F(PrefsFileTest, AnotherKindReadsAsTheDefault) {
@@ -254,16 +258,159 @@ TEST_F(PrefsFileTest, KeptAsideFilesAreNeverReplaced) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
-TEST_F(PrefsFileTest, AFolderInPlaceOfTheFileIsKeptAside) {
-    std::filesystem::create_directory(prefsPath());
-    writeBytes(prefsPath() + "/inside", "x");
+// Something other than a file in its place (opening a named pipe would wait for a writer for
+// ever) is kept aside like a corrupt file.
+TEST_F(PrefsFileTest, SomethingOtherThanAFileInItsPlaceIsKeptAside) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"folder", [](const std::string& p) {
+             std::filesystem::create_directory(p);
+             writeBytes(p + "/inside", "x");
+         }},
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder d;
+        log.clear();
+        make(d.file("prefs.json"));
+        Prefs::useFileBackend(d.path());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos);
+        EXPECT_FALSE(exists(d.file("prefs.json")));
+        Prefs::setInt("Cash", 1);
+        Prefs::flush();
+        Prefs::useFileBackend(d.path());
+        EXPECT_EQ(Prefs::getInt("Cash"), 1);
+        Prefs::useMemoryBackend();
+    }
+}
+
+namespace {
+
+// Opens and reads that fail the way a failing card, a process out of descriptors or a signal
+// makes them fail, a given number of times.
+struct Faults {
+    int openErrno = 0, opens = 0;
+    int readErrno = 0, reads = 0;
+};
+Faults g_faults;
+
+int faultyOpen(const char* path, int flags) {
+    if (g_faults.opens > 0) {
+        --g_faults.opens;
+        errno = g_faults.openErrno;
+        return -1;
+    }
+    return ::open(path, flags);
+}
+
+ssize_t faultyRead(int fd, void* buffer, size_t size) {
+    if (g_faults.reads > 0) {
+        --g_faults.reads;
+        errno = g_faults.readErrno;
+        return -1;
+    }
+    return ::read(fd, buffer, size);
+}
+
+class FaultyIo {
+public:
+    explicit FaultyIo(Faults f) : m_saved(prefsIo()) {
+        g_faults = f;
+        prefsIo() = {faultyOpen, faultyRead};
+    }
+    ~FaultyIo() { prefsIo() = m_saved; }
+private:
+    PrefsIo m_saved;
+};
+
+}  // namespace
+
+// Only a file whose content is bad is corrupt. An interrupted call is tried again; any other
+// failure to read leaves the player's file where it is, untouched for the whole run, and the
+// next run reads it.
+TEST_F(PrefsFileTest, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
+    struct Case {
+        const char* name;
+        Faults faults;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"open interrupted", {EINTR, 3, 0, 0}, true},
+        {"read interrupted", {0, 0, EINTR, 2}, true},
+        {"open I/O error", {EIO, 1, 0, 0}, false},
+        {"no descriptors left", {EMFILE, 1, 0, 0}, false},
+        {"permission denied", {EACCES, 1, 0, 0}, false},
+        {"read I/O error", {0, 0, EIO, 1}, false},
+    };
+    const std::string good = R"({"version":1,"values":{"Cash":{"int":1500}}})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder d;
+        log.clear();
+        writeBytes(d.file("prefs.json"), good);
+        {
+            FaultyIo io(c.faults);
+            Prefs::useFileBackend(d.path());
+        }
+        if (c.reads) {
+            EXPECT_EQ(Prefs::getInt("Cash"), 1500);
+            EXPECT_EQ(log.lines().size(), 0u);
+        } else {
+            EXPECT_EQ(Prefs::getInt("Cash", 7), 7);
+            ASSERT_EQ(log.lines().size(), 1u);
+            const std::string& line = log.lines()[0].text;
+            EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+            EXPECT_NE(line.find(d.file("prefs.json") + " cannot be read"), std::string::npos) << line;
+            EXPECT_NE(line.find(std::strerror(c.faults.openErrno ? c.faults.openErrno : c.faults.readErrno)),
+                      std::string::npos) << line;
+            // The run goes on from memory, and nothing it does reaches the file.
+            Prefs::setInt("Cash", 3);
+            EXPECT_EQ(Prefs::getInt("Cash"), 3);
+            World w;
+            w.tick(1.0 / 60);
+            Prefs::flush();
+        }
+        Prefs::useMemoryBackend();
+        EXPECT_EQ(d.names(), std::vector<std::string>{"prefs.json"});
+        EXPECT_EQ(readBytes(d.file("prefs.json")), good);
+        Prefs::useFileBackend(d.path());
+        EXPECT_EQ(Prefs::getInt("Cash"), 1500);
+        Prefs::useMemoryBackend();
+    }
+}
+
+// Whatever the store writes it reads back on the next start: a store that has grown past the
+// size a file may have is not saved, the last good file stays, and the values stay in memory.
+TEST_F(PrefsFileTest, AStoreTooLargeToReadBackIsNotSaved) {
+    const size_t overhead = PrefsFile::serialize({{"Cash", int32_t(1500)}, {"Big", std::string()}}).size();
     open();
+    Prefs::setInt("Cash", 1500);
+    Prefs::setString("Big", std::string(PrefsFile::kMaxFileSize - overhead, 'x'));
+    Prefs::flush();
+    EXPECT_EQ(log.lines().size(), 0u);
+    const std::string atLimit = readBytes(prefsPath());
+    EXPECT_EQ(atLimit.size(), PrefsFile::kMaxFileSize);
+    open();
+    EXPECT_EQ(Prefs::getString("Big").size(), PrefsFile::kMaxFileSize - overhead);
+
+    Prefs::setString("Big", std::string(PrefsFile::kMaxFileSize - overhead + 1, 'y'));
+    Prefs::setInt("Cash", 2000);
+    World w;
+    for (int i = 0; i < 3; ++i) w.tick(1.0 / 60);
+    Prefs::flush();
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos);
-    Prefs::setInt("Cash", 1);
+    EXPECT_NE(log.lines()[0].text.find("more than the 64 MB"), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(log.count("yyyy"), 0);
+    EXPECT_TRUE(readBytes(prefsPath()) == atLimit);
+    EXPECT_EQ(Prefs::getInt("Cash"), 2000);
+
+    // Once it fits again it is saved.
+    Prefs::setString("Big", "small");
     Prefs::flush();
     open();
-    EXPECT_EQ(Prefs::getInt("Cash"), 1);
+    EXPECT_EQ(Prefs::getString("Big"), "small");
+    EXPECT_EQ(Prefs::getInt("Cash"), 2000);
 }
 
 // A folder that cannot be made: one error line however many frames try, the values stay
