@@ -123,6 +123,39 @@ void sceneLoad() {
     bench::reportRatio("loading a 5000-object scene vs parsing it", load / 1e6, parse / 1e6, 3.0, "ms");
 }
 
+// Build and teardown of the same scene, in ms: the best of several rounds of each.
+struct SceneCosts {
+    double build = 1e300, teardown = 1e300;
+};
+
+SceneCosts sceneCosts(int objects, int rounds) {
+    std::string text = bigScene(objects);
+    std::vector<std::string> errors;
+    auto doc = SceneLoader::parseText(text, "big.json", errors);
+    auto prepared = SceneLoader::prepare(doc, "big.json", errors);
+    SceneCosts c;
+    for (int r = 0; r < rounds; ++r) {
+        World w;
+        w.time().timeScale = 0;
+        auto t0 = Clock::now();
+        w.replaceActiveScene(SceneLoader::build(w, *prepared));
+        auto t1 = Clock::now();
+        w.replaceActiveScene(std::make_unique<Scene>(w, "Empty"));
+        auto t2 = Clock::now();
+        c.build = std::min(c.build, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        c.teardown = std::min(c.teardown, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    if (!errors.empty()) std::printf("scene errors: %s\n", errors[0].c_str());
+    return c;
+}
+
+void sceneTeardown() {
+    SceneCosts small = sceneCosts(5000, 7);
+    SceneCosts large = sceneCosts(20000, 3);
+    bench::reportRatio("tearing down a 5000-object scene vs building it", small.teardown, small.build, 1.0, "ms");
+    bench::reportRatio("tearing down 20000 objects vs 5000", large.teardown, small.teardown, 4.5, "ms");
+}
+
 long residentKb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -153,6 +186,7 @@ int main() {
     updateDispatch();
     dueRoutines();
     sceneLoad();
+    sceneTeardown();
     repeatedLoads();
     return 0;
 }

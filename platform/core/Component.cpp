@@ -42,6 +42,12 @@ void Behaviour::stopRoutines(std::string_view name) {
 }
 
 void Behaviour::stopAllRoutines() {
+    // Cancelling changes the list, so the walk goes over a copy (none needed for one).
+    if (m_routines.empty()) return;
+    if (m_routines.size() == 1) {
+        world().scheduler().cancel(m_routines[0]);
+        return;
+    }
     auto slots = m_routines;
     auto& sched = world().scheduler();
     for (uint32_t s : slots) sched.cancel(s);

@@ -18,6 +18,7 @@ class Transform;
 class World;
 struct TypeInfo;
 class Collider;
+class Behaviour;
 struct Collision;
 
 class Component : public Object {
@@ -42,6 +43,9 @@ private:
     friend class World;
     GameObject* m_owner = nullptr;
     const TypeInfo* m_type = nullptr;
+    // This component as a behaviour, or null: the lifecycle asks it of every component, far
+    // more cheaply than a dynamic_cast.
+    Behaviour* m_behaviour = nullptr;
 };
 
 enum HookBits : uint32_t {

@@ -21,7 +21,10 @@ void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, uint
     Component& ref = *c;
     ref.m_owner = this;
     ref.m_type = type;
-    if (auto* b = dynamic_cast<Behaviour*>(&ref)) b->m_hooks = hooks;
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+        b->m_hooks = hooks;
+        ref.m_behaviour = b;
+    }
     m_components.push_back(std::move(c));
     if (m_live) world().componentAdded(ref);
 }

@@ -81,7 +81,9 @@ private:
     bool m_activeInHierarchy = false;  // becomes true when the world brings the object to life
     bool m_live = false;               // lifecycle runs for this object (false while loading)
     bool m_dontDestroyOnLoad = false;
+    bool m_doomed = false;             // in the tree being destroyed right now
     Scene* m_scene = nullptr;
+    int m_sceneSlot = -1;              // place in the scene's object list
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -20,13 +20,14 @@ GameObject& Scene::createDormant(std::string name, Transform* parent) {
     auto t = std::make_unique<Transform>();
     go.m_transform = t.get();
     go.attach(std::move(t), GameObject::findTypeInfo(typeid(Transform)), 0);
+    go.m_sceneSlot = int(m_objects.size());
     m_objects.push_back(std::move(o));
     if (parent) {
         go.m_transform->m_parent = parent;
         parent->m_children.push_back(go.m_transform);
         go.m_transform->markDirty();
     } else {
-        m_roots.push_back(go.m_transform);
+        addRoot(go.m_transform);
     }
     return go;
 }
@@ -35,7 +36,7 @@ GameObject* Scene::find(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (Transform* r : m_roots) {
+    for (Transform* r : roots()) {
         if (r->gameObject().name() != first) continue;
         if (slash == std::string_view::npos) return &r->gameObject();
         if (Transform* t = r->find(path.substr(slash + 1))) return &t->gameObject();
@@ -48,39 +49,101 @@ GameObject* Scene::findById(std::string_view id) const {
     return it == m_ids.end() ? nullptr : it->second.get();
 }
 
-void Scene::addRoot(Transform* t, int index) {
-    if (std::find(m_roots.begin(), m_roots.end(), t) != m_roots.end()) return;
-    if (index < 0 || index >= int(m_roots.size()))
-        m_roots.push_back(t);
-    else
-        m_roots.insert(m_roots.begin() + index, t);
+void Scene::tidy() const {
+    if (m_objectHoles) {
+        size_t w = 0;
+        for (auto& o : m_objects)
+            if (o) {
+                o->m_sceneSlot = int(w);
+                m_objects[w++] = std::move(o);
+            }
+        m_objects.resize(w);
+        m_objectHoles = 0;
+    }
+    if (m_rootHoles) {
+        size_t w = 0;
+        for (Transform* t : m_roots)
+            if (t) m_roots[w++] = t;
+        m_roots.resize(w);
+        m_rootHoles = 0;
+        renumberRoots(0);
+    }
 }
 
-void Scene::removeRoot(Transform* t) { m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), t), m_roots.end()); }
+void Scene::renumberRoots(size_t from) const {
+    for (size_t i = from; i < m_roots.size(); ++i) m_roots[i]->m_rootSlot = int(i);
+}
+
+void Scene::addRoot(Transform* t, int index) {
+    if (t->m_rootSlot >= 0) return;
+    tidy();
+    if (index < 0 || index >= int(m_roots.size())) {
+        t->m_rootSlot = int(m_roots.size());
+        m_roots.push_back(t);
+    } else {
+        m_roots.insert(m_roots.begin() + index, t);
+        renumberRoots(size_t(index));
+    }
+}
+
+void Scene::removeRoot(Transform* t) {
+    if (t->m_rootSlot < 0) return;
+    tidy();
+    const size_t i = size_t(t->m_rootSlot);
+    m_roots.erase(m_roots.begin() + long(i));
+    t->m_rootSlot = -1;
+    renumberRoots(i);
+}
+
+int Scene::rootIndex(const Transform* t) const {
+    tidy();
+    return std::max(0, t->m_rootSlot);
+}
+
+void Scene::moveRoot(Transform* t, int index) {
+    if (t->m_rootSlot < 0) return;
+    removeRoot(t);
+    addRoot(t, std::clamp(index, 0, int(m_roots.size())));
+}
+
+void Scene::dropRoot(Transform* t) {
+    if (t->m_rootSlot < 0) return;
+    m_roots[size_t(t->m_rootSlot)] = nullptr;
+    t->m_rootSlot = -1;
+    ++m_rootHoles;
+}
 
 std::unique_ptr<GameObject> Scene::take(GameObject& o) {
-    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& p) { return p.get() == &o; });
-    if (it == m_objects.end()) return nullptr;
-    auto owned = std::move(*it);
-    m_objects.erase(it);
+    if (o.m_scene != this || o.m_sceneSlot < 0) return nullptr;
+    auto owned = std::move(m_objects[size_t(o.m_sceneSlot)]);
+    o.m_sceneSlot = -1;
+    ++m_objectHoles;
     return owned;
 }
 
 void Scene::moveSubtree(GameObject& o, Scene& to) {
     Scene* from = o.m_scene;
     if (!from || from == &to) return;
-    if (auto owned = from->take(o)) to.m_objects.push_back(std::move(owned));
-    o.m_scene = &to;
-    // The object keeps the id its scene file gave it, so "#id" still finds it where it went.
+    auto move = [&](auto& self, GameObject& g) -> void {
+        if (g.m_scene && g.m_scene != &to)
+            if (auto owned = g.m_scene->take(g)) {
+                g.m_sceneSlot = int(to.m_objects.size());
+                to.m_objects.push_back(std::move(owned));
+            }
+        g.m_scene = &to;
+        for (Transform* c : g.m_transform->children()) self(self, c->gameObject());
+    };
+    move(move, o);
+    // The objects keep the ids their scene file gave them, so "#id" still finds them where they went.
     for (auto it = from->m_ids.begin(); it != from->m_ids.end();) {
-        if (it->second.get() == &o) {
+        GameObject* g = it->second.get();
+        if (g && g->m_scene == &to) {
             to.m_ids[it->first] = it->second;
             it = from->m_ids.erase(it);
         } else {
             ++it;
         }
     }
-    for (Transform* c : o.m_transform->children()) moveSubtree(c->gameObject(), to);
 }
 
 }  // namespace ph

@@ -27,9 +27,15 @@ public:
     World& world() const { return *m_world; }
 
     // Root objects in scene order.
-    const std::vector<Transform*>& roots() const { return m_roots; }
-    size_t objectCount() const { return m_objects.size(); }
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+    const std::vector<Transform*>& roots() const {
+        tidy();
+        return m_roots;
+    }
+    size_t objectCount() const { return m_objects.size() - m_objectHoles; }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        tidy();
+        return m_objects;
+    }
 
     // A new object that does not take part in the lifecycle until the world brings it to life
     // (World::createObject does both at once).
@@ -45,15 +51,25 @@ private:
     friend class Transform;
     void addRoot(Transform* t, int index = -1);
     void removeRoot(Transform* t);
+    int rootIndex(const Transform* t) const;
+    void moveRoot(Transform* t, int index);
+    // Destruction takes roots and objects out where they are, leaving holes that close on the
+    // next read, so tearing down a scene costs the same for every object however many there are.
+    void dropRoot(Transform* t);
     std::unique_ptr<GameObject> take(GameObject& o);
+    void tidy() const;
+    void renumberRoots(size_t from) const;
     // Moves ownership of an object and its descendants (not its place in the hierarchy).
     static void moveSubtree(GameObject& o, Scene& to);
 
     World* m_world;
     std::string m_name;
     std::string m_path;
-    std::vector<std::unique_ptr<GameObject>> m_objects;
-    std::vector<Transform*> m_roots;
+    // Each object knows its place in these (GameObject::m_sceneSlot, Transform::m_rootSlot).
+    mutable std::vector<std::unique_ptr<GameObject>> m_objects;
+    mutable std::vector<Transform*> m_roots;
+    mutable size_t m_objectHoles = 0;
+    mutable size_t m_rootHoles = 0;
     std::unordered_map<std::string, Ref<GameObject>> m_ids;
 };
 

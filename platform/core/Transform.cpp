@@ -147,26 +147,21 @@ int Transform::siblingIndex() const {
         auto& v = m_parent->m_children;
         return int(std::find(v.begin(), v.end(), this) - v.begin());
     }
-    if (Scene* s = gameObject().scene()) {
-        auto& v = s->m_roots;
-        auto it = std::find(v.begin(), v.end(), this);
-        return it == v.end() ? 0 : int(it - v.begin());
-    }
+    if (Scene* s = gameObject().scene()) return s->rootIndex(this);
     return 0;
 }
 
 void Transform::setSiblingIndex(int index) {
-    std::vector<Transform*>* v = nullptr;
-    if (m_parent)
-        v = &m_parent->m_children;
-    else if (Scene* s = gameObject().scene())
-        v = &s->m_roots;
-    if (!v) return;
-    auto it = std::find(v->begin(), v->end(), this);
-    if (it == v->end()) return;
-    v->erase(it);
-    index = std::clamp(index, 0, int(v->size()));
-    v->insert(v->begin() + index, this);
+    if (!m_parent) {
+        if (Scene* s = gameObject().scene()) s->moveRoot(this, index);
+        return;
+    }
+    auto& v = m_parent->m_children;
+    auto it = std::find(v.begin(), v.end(), this);
+    if (it == v.end()) return;
+    v.erase(it);
+    index = std::clamp(index, 0, int(v.size()));
+    v.insert(v.begin() + index, this);
 }
 
 Transform* Transform::find(std::string_view path) const {

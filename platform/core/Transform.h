@@ -77,6 +77,7 @@ private:
     Vec3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    int m_rootSlot = -1;  // place in the scene's root list while this is a root
 
     mutable bool m_dirty = true;
     mutable Vec3 m_worldPos;

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -29,10 +30,7 @@ World::~World() {
     World* saved = g_current;
     g_current = this;
     // Objects go first, with their notifications, while the systems they talk to still exist.
-    for (Scene* s : {m_active.get(), m_persistent.get()}) {
-        auto roots = s->roots();
-        for (Transform* r : roots) destroyObjectNow(r->gameObject());
-    }
+    for (Scene* s : {m_active.get(), m_persistent.get()}) destroyRoots(*s);
     m_active.reset();
     m_persistent.reset();
     m_systemOrder.clear();
@@ -58,6 +56,20 @@ void World::addSystem(std::type_index t, std::unique_ptr<System> s) {
                      [](System* a, System* b) { return a->order() < b->order(); });
 }
 
+TimeScale& TimeScale::operator=(float scale) {
+    if (std::isnan(scale)) {
+        Log::warning("time scale: NaN is not a time scale; it stays at ", m_value);
+        return *this;
+    }
+    if (scale < 0 || scale > kMax) {
+        float clamped = scale < 0 ? 0.0f : kMax;
+        Log::warning("time scale: ", scale, " is outside 0 to ", kMax, "; set to ", clamped);
+        scale = clamped;
+    }
+    m_value = scale;
+    return *this;
+}
+
 // ---- Frame loop -------------------------------------------------------------------------------
 
 template <int List> void World::dispatch() {
@@ -79,8 +91,7 @@ void World::tick(double realDt) {
     for (System* s : m_systemOrder) s->beginFrame(*this);
 
     double capped = std::min(realDt, double(m_time.maximumDeltaTime));
-    double scale = std::isfinite(m_time.timeScale) ? std::max(0.0f, m_time.timeScale) : 0.0;
-    double dt = capped * scale;
+    double dt = capped * m_time.timeScale;
     m_time.unscaledDeltaTime = float(realDt);
     m_time.unscaledTime += realDt;
     m_time.deltaTime = float(dt);
@@ -89,7 +100,17 @@ void World::tick(double realDt) {
     // Fixed steps in scaled time: none at all at time scale 0.
     const double fixed = std::max(1e-4, double(m_time.fixedDeltaTime));
     m_fixedAccumulator += dt;
-    while (m_fixedAccumulator + 1e-9 >= fixed) {
+    for (int steps = 0; m_fixedAccumulator + 1e-9 >= fixed; ++steps) {
+        if (steps == kMaxFixedSteps) {
+            if (!m_backlogWarned) {
+                m_backlogWarned = true;
+                Log::warning("frame loop: a frame needed more than ", kMaxFixedSteps, " fixed steps (time scale ",
+                             float(m_time.timeScale), ", fixedDeltaTime ", fixed,
+                             "); the rest is dropped, so the game runs slower than its time scale");
+            }
+            m_fixedAccumulator = std::fmod(m_fixedAccumulator, fixed);
+            break;
+        }
         m_fixedAccumulator -= fixed;
         m_time.inFixedStep = true;
         m_time.deltaTime = float(fixed);
@@ -167,7 +188,7 @@ void World::activateSubtree(GameObject& o) {
     // Behaviours in component order; the list may grow while we walk it.
     for (size_t i = 0; i < o.m_components.size(); ++i) {
         if (!o.m_activeInHierarchy) return;  // something switched it off meanwhile
-        auto* b = dynamic_cast<Behaviour*>(o.m_components[i].get());
+        Behaviour* b = o.m_components[i]->m_behaviour;
         if (!b || b->destroyPending()) continue;
         if (!b->m_awoken) {
             b->m_awoken = true;
@@ -181,7 +202,7 @@ void World::activateSubtree(GameObject& o) {
 
 void World::deactivateSubtree(GameObject& o) {
     for (size_t i = 0; i < o.m_components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.m_components[i].get());
+        Behaviour* b = o.m_components[i]->m_behaviour;
         if (!b) continue;
         if (b->m_live) disableBehaviour(*b);
         b->stopAllRoutines();
@@ -221,7 +242,7 @@ void World::behaviourEnabledChanged(Behaviour& b) {
 
 void World::componentAdded(Component& c) {
     GameObject& o = c.gameObject();
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = c.m_behaviour;
     if (!b || !o.m_live || !o.m_activeInHierarchy) return;
     b->m_awoken = true;
     b->awake();
@@ -352,13 +373,15 @@ void World::destroyNow(Object* o) {
 }
 
 void World::destroyObjectNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
+    // One list for every tree of a teardown (a nested teardown gets a fresh one).
+    std::vector<Ref<GameObject>> refs = std::move(m_doomed);
+    refs.clear();
     auto collect = [&](auto& self, GameObject& g) -> void {
-        subtree.push_back(&g);
+        g.m_doomed = true;
+        refs.emplace_back(&g);
         for (Transform* c : g.m_transform->children()) self(self, c->gameObject());
     };
     collect(collect, root);
-    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
     // onDisable for the whole tree, then onDestroy, as when a scene goes.
     for (auto& r : refs)
         if (GameObject* g = r.get(); g && g->m_live) {
@@ -368,34 +391,62 @@ void World::destroyObjectNow(GameObject& root) {
     for (auto& r : refs)
         if (GameObject* g = r.get()) {
             for (size_t i = 0; i < g->m_components.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(g->m_components[i].get()); b && b->m_awoken) {
+                if (Behaviour* b = g->m_components[i]->m_behaviour; b && b->m_awoken) {
                     b->m_awoken = false;
                     b->onDestroy();
                 }
             for (auto& c : g->m_components)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->stopAllRoutines();
+                if (Behaviour* b = c->m_behaviour) b->stopAllRoutines();
             g->m_live = false;
         }
-    if (!root.m_transform) return;
-    root.m_transform->detachFromParent();
-    // Children first: each leaves its (still living) parent's list before it is freed, so no
-    // transform ever points at a freed one.
+    std::vector<Ref<GameObject>> outsiders;
+    // Unlink: only an object whose parent stays (the top of the tree, or one moved out of it
+    // meanwhile) leaves a list that stays, and roots leave theirs in place; the rest go with
+    // their parents. Anything moved into the tree meanwhile becomes a root.
+    for (auto& r : refs) {
+        GameObject* g = r.get();
+        if (!g) continue;
+        Transform* t = g->m_transform;
+        if (Transform* p = t->m_parent) {
+            if (!p->gameObject().m_doomed) {
+                auto& v = p->m_children;
+                if (auto at = std::find(v.begin(), v.end(), t); at != v.end()) v.erase(at);
+            }
+        } else if (g->m_scene) {
+            g->m_scene->dropRoot(t);
+        }
+        for (Transform* c : t->m_children)
+            if (!c->gameObject().m_doomed) {
+                c->m_parent = nullptr;
+                if (Scene* cs = c->gameObject().m_scene) cs->addRoot(c);
+                outsiders.emplace_back(&c->gameObject());
+            }
+    }
+    // Children first, so no component of a child outlives its parent.
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         GameObject* g = it->get();
         if (!g) continue;
-        g->m_transform->detachFromParent();
-        for (Transform* c : g->m_transform->m_children) c->m_parent = nullptr;
+        g->m_transform->m_parent = nullptr;
         g->m_transform->m_children.clear();
-        if (Scene* s = g->m_scene) {
-            s->removeRoot(g->m_transform);
-            auto owned = s->take(*g);
-        }
+        if (Scene* s = g->m_scene) auto owned = s->take(*g);
     }
+    m_doomed = std::move(refs);
+    // Their parent was switched off: as roots they may be active again.
+    for (auto& r : outsiders)
+        if (GameObject* g = r.get()) objectActiveChanged(*g);
+}
+
+void World::destroyRoots(Scene& scene) {
+    // By reference: a root's notifications may destroy another root first.
+    std::vector<Ref<GameObject>> roots;
+    for (Transform* r : scene.roots()) roots.emplace_back(&r->gameObject());
+    for (auto& r : roots)
+        if (GameObject* g = r.get()) destroyObjectNow(*g);
 }
 
 void World::destroyComponentNow(Component& c) {
     GameObject& o = c.gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.m_behaviour) {
         if (b->m_live) disableBehaviour(*b);
         b->stopAllRoutines();
         if (b->m_awoken) {
@@ -430,8 +481,7 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     World* saved = g_current;
     g_current = this;
     for (System* s : m_systemOrder) s->sceneUnloading(*this, *m_active);
-    auto roots = m_active->roots();
-    for (Transform* r : roots) destroyObjectNow(r->gameObject());
+    destroyRoots(*m_active);
     m_active = std::move(scene);
     for (System* s : m_systemOrder) s->sceneCreated(*this, *m_active);
     std::vector<GameObject*> newRoots;

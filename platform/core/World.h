@@ -5,7 +5,8 @@
 //   1. input snapshot (systems' beginFrame)
 //   2. dt = min(realDt, maximumDeltaTime) * timeScale; game time += dt
 //   3. fixed steps while the accumulator holds fixedDeltaTime: pending starts, every
-//      fixedUpdate, then each system's fixedStep (physics step and contact notifications)
+//      fixedUpdate, then each system's fixedStep (physics step and contact notifications);
+//      at most kMaxFixedSteps in one frame, the rest of the backlog is dropped (one warning)
 //   4. pending starts, every update
 //   5. routines and delayed calls that are due
 //   6. systems' frameUpdate in their order (path agents, nav-mesh agents, animators,
@@ -30,8 +31,21 @@
 
 namespace ph {
 
+// The game's time scale: 0 pauses, 1 is real time. It is set like a number, and whatever sets it
+// (game code, a content button, a scenario) gets a value the frame loop can run: negative
+// values become 0, values above kMax become kMax (each with a warning), NaN is refused.
+class TimeScale {
+public:
+    static constexpr float kMax = 100.0f;
+    TimeScale& operator=(float scale);
+    operator float() const { return m_value; }
+
+private:
+    float m_value = 1.0f;
+};
+
 struct Time {
-    float timeScale = 1.0f;
+    TimeScale timeScale;
     float deltaTime = 0.0f;          // scaled; fixedDeltaTime inside fixed steps
     float unscaledDeltaTime = 0.0f;
     double time = 0.0;               // scaled game time since the application started
@@ -75,6 +89,11 @@ constexpr int Prefs = 1000;
 
 class World {
 public:
+    // A frame runs no more fixed steps than this: a frame that would need more (a huge time
+    // scale, a tiny fixedDeltaTime) drops the rest of its backlog, so the game slows down
+    // instead of spending ever longer frames catching up.
+    static constexpr int kMaxFixedSteps = 250;
+
     World();
     ~World();
     World(const World&) = delete;
@@ -161,6 +180,7 @@ private:
     void disableBehaviour(Behaviour& b);
     void destroyNow(Object* o);
     void destroyObjectNow(GameObject& o);
+    void destroyRoots(Scene& scene);
     void destroyComponentNow(Component& c);
     template <int List> void dispatch();
     static void setHierarchyFlags(GameObject& o, bool parentActive, std::vector<GameObject*>& changed);
@@ -168,6 +188,7 @@ private:
     Time m_time;
     float m_masterVolume = 1.0f;
     double m_fixedAccumulator = 0.0;
+    bool m_backlogWarned = false;
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     RoutineScheduler m_scheduler;
@@ -180,6 +201,7 @@ private:
     using BehaviourList = LiveList<Behaviour, ListSlot>;
     BehaviourList m_lists[3] = {BehaviourList(ListSlot{0}), BehaviourList(ListSlot{1}), BehaviourList(ListSlot{2})};
     std::vector<Handle> m_pendingDestroy;
+    std::vector<Ref<GameObject>> m_doomed;
     std::map<std::type_index, std::unique_ptr<System>> m_systems;
     std::vector<System*> m_systemOrder;
     World* m_previousCurrent = nullptr;

@@ -240,7 +240,7 @@ void DebugView::drawPanel(World& world, const SceneRenderer& scene, const FrameT
                   info.staticBatches, info.culled);
     std::snprintf(line[3], sizeof line[3], "live objects %zu", objects);
     std::snprintf(line[4], sizeof line[4], "routines %zu", world.scheduler().waitingCount());
-    std::snprintf(line[5], sizeof line[5], "time %.2f s, scale %.3g", world.time().time, world.time().timeScale);
+    std::snprintf(line[5], sizeof line[5], "time %.2f s, scale %.3g", world.time().time, double(world.time().timeScale));
     for (int i = 0; i < kPanelLines; ++i)
         painter->drawText(target, {gx, gy + graphH + 4 * scale + float(i) * lineH}, lineH * 0.85f, Color::white(), line[i]);
 }

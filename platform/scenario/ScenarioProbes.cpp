@@ -25,7 +25,7 @@ bool allNumbers(const json& a) {
 // ---- Probes ----------------------------------------------------------------------------------
 
 void addProbes() {
-    Probes::addGlobal("time.scale", [](World& w, std::string_view) -> ProbeResult { return w.time().timeScale; });
+    Probes::addGlobal("time.scale", [](World& w, std::string_view) -> ProbeResult { return float(w.time().timeScale); });
     Probes::addGlobal("time.time", [](World& w, std::string_view) -> ProbeResult { return w.time().time; });
     Probes::addGlobal("time.frame", [](World& w, std::string_view) -> ProbeResult { return w.time().frameCount; });
     Probes::addGlobal("time.delta", [](World& w, std::string_view) -> ProbeResult { return w.time().deltaTime; });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 
 #include "platform/content/SceneLoader.h"
@@ -147,6 +148,41 @@ TEST(Lifecycle, FrameTimeIsCappedAtAThirdOfASecond) {
     EXPECT_NEAR(w.time().unscaledDeltaTime, 5.0, 1e-6);
 }
 
+// Whatever sets the time scale, the frame loop gets one it can run, and a frame never spends
+// more than a bounded number of fixed steps catching up: the rest of the backlog is dropped
+// with one warning, and the frames after it run normally.
+TEST(Lifecycle, TimeScaleStaysInRangeAndAFrameRunsBoundedFixedSteps) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int most = 2 * World::kMaxFixedSteps;
+    struct Case {
+        float set, scale;
+        bool warns;
+        int steps;  // fixed steps in two frames of a third of a second
+    };
+    for (Case c : {Case{2, 2, false, 66}, Case{0, 0, false, 0}, Case{100, 100, false, most}, Case{1e30f, 100, true, most},
+                   Case{inf, 100, true, most}, Case{-5, 0, true, 0}, Case{-inf, 0, true, 0}, Case{nan, 1, true, 33}}) {
+        SCOPED_TRACE(c.set);
+        CaptureSink log;
+        ScopedLogSink guard(log);
+        World w;
+        auto& r = w.createObject("O").addComponent<Recorder>();
+        w.time().timeScale = c.set;
+        EXPECT_EQ(float(w.time().timeScale), c.scale);
+        EXPECT_EQ(log.count("time scale:"), c.warns ? 1 : 0);
+        w.tick(1.0 / 3);
+        w.tick(1.0 / 3);
+        EXPECT_EQ(r.fixedUpdates, c.steps);
+        EXPECT_NEAR(w.time().time, 2.0 / 3 * c.scale, 1e-3);
+        EXPECT_EQ(log.count("fixed steps"), c.steps == most ? 1 : 0);
+        // No backlog carries over.
+        w.time().timeScale = 1;
+        r.fixedUpdates = 0;
+        for (int i = 0; i < 50; ++i) w.tick(0.02);
+        EXPECT_EQ(r.fixedUpdates, 50);
+    }
+}
+
 TEST(Lifecycle, DestructionTakesEffectAtTheEndOfTheFrameAndRefsReadEmpty) {
     World w;
     auto& o = w.createObject("Doomed");
@@ -165,6 +201,70 @@ TEST(Lifecycle, DestructionTakesEffectAtTheEndOfTheFrameAndRefsReadEmpty) {
     EXPECT_EQ(rref.get(), nullptr);
     // It still had its last frame: destruction waits for the end of it.
     EXPECT_EQ(take(), (std::vector<std::string>{"doomed:start", "doomed:update", "doomed:onDisable", "doomed:onDestroy"}));
+}
+
+namespace {
+
+// Moves objects in and out of its tree while it is being destroyed.
+class Mover : public Behaviour {
+public:
+    Ref<GameObject> moveOut, moveIn;
+    void onDestroy() override {
+        if (moveOut) moveOut->transform().setParent(nullptr);
+        if (GameObject* in = moveIn.get()) in->transform().setParent(&transform());
+    }
+};
+
+std::string numbered(std::string prefix, int i) { return prefix += std::to_string(i); }
+
+std::vector<std::string> names(const std::vector<Transform*>& list) {
+    std::vector<std::string> out;
+    for (Transform* t : list) out.push_back(t->gameObject().name());
+    return out;
+}
+
+}  // namespace
+
+// Many objects destroyed in one frame: what stays keeps its order and its places, and objects
+// moved out of or into a dying tree meanwhile leave nothing dangling.
+TEST(Lifecycle, DestroyingManyObjectsKeepsWhatStaysInOrder) {
+    World w;
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(&w.createObject(numbered("R", i)));
+        for (int c = 0; c < 4; ++c) w.createObject(numbered("C", c), &roots[i]->transform());
+    }
+    GameObject& keeper = w.createObject("Keeper");
+    auto& mover = roots[4]->addComponent<Mover>();
+    mover.moveOut = &roots[4]->transform().child(1)->gameObject();
+    mover.moveIn = &keeper;
+    auto& keeperLog = keeper.addComponent<Recorder>();
+    keeperLog.label = "keeper";
+    w.tick(1.0 / 60);
+
+    w.destroy(roots[1]);
+    w.destroy(roots[1]->transform().child(2)->gameObject());  // already inside a doomed tree
+    w.destroy(roots[2]->transform().child(0)->gameObject());
+    w.destroy(roots[2]->transform().child(3)->gameObject());
+    w.destroy(roots[4]);
+    w.destroy(roots[5]);
+    events().clear();
+    w.tick(1.0 / 60);
+
+    EXPECT_EQ(names(w.activeScene().roots()), (std::vector<std::string>{"R0", "R2", "R3", "Keeper"}));
+    EXPECT_EQ(names(roots[2]->transform().children()), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(roots[3]->transform().siblingIndex(), 2);
+    EXPECT_EQ(keeper.transform().siblingIndex(), 3);
+    EXPECT_EQ(w.activeScene().objectCount(), 4u + 4 + 2 + 4);
+    EXPECT_EQ(w.find("R2/C2"), &roots[2]->transform().child(1)->gameObject());
+    // The keeper was let go as a root, and runs again; the object moved out went with its tree.
+    EXPECT_EQ(keeper.transform().parent(), nullptr);
+    EXPECT_TRUE(keeper.activeInHierarchy());
+    EXPECT_EQ(take(), (std::vector<std::string>{"keeper:onDisable", "keeper:onEnable"}));
+    EXPECT_EQ(w.find("C1"), nullptr);
+    for (auto& o : w.activeScene().objects()) EXPECT_NE(o->name(), "R4");
+    roots[3]->transform().setSiblingIndex(0);
+    EXPECT_EQ(names(w.activeScene().roots()), (std::vector<std::string>{"R3", "R0", "R2", "Keeper"}));
 }
 
 TEST(Lifecycle, DelayedDestructionWaitsInScaledTime) {
