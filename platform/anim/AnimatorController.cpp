@@ -226,7 +226,7 @@ void readTransitions(Reader& r, const json& owner, const char* key, std::vector<
                         for (size_t k = 0; k < nf->size(); ++k) {
                             const json& n = (*nf)[k];
                             int s = n.is_string() ? layer.findState(n.get<std::string>()) : -1;
-                            if (s < 0) r.failAt(std::to_string(k), "unknown state " + n.dump());
+                            if (s < 0) r.failAt(std::to_string(k), "unknown state " + jsonPreview(n));
                             else t.notFrom.push_back(s);
                         }
                     });
@@ -322,15 +322,15 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const json& doc, c
                                 case AnimatorParamType::Bool:
                                 case AnimatorParamType::Trigger:
                                     if (d.is_boolean()) p.b = d.get<bool>();
-                                    else r.fail("expected a boolean, got " + d.dump());
+                                    else r.fail("expected a boolean, got " + jsonPreview(d));
                                     break;
                                 case AnimatorParamType::Int:
-                                    if (d.is_number_integer()) p.i = d.get<int>();
-                                    else r.fail("expected a whole number, got " + d.dump());
+                                    if (fitsInt(d)) p.i = int(d.get<double>());
+                                    else r.fail("expected a 32-bit whole number, got " + jsonPreview(d));
                                     break;
                                 case AnimatorParamType::Float:
-                                    if (d.is_number()) p.f = d.get<float>();
-                                    else r.fail("expected a number, got " + d.dump());
+                                    if (fitsFloat(d)) p.f = d.get<float>();
+                                    else r.fail("expected a number within a float's range, got " + jsonPreview(d));
                                     break;
                             }
                         });

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
 #include "platform/core/Registry.h"
 
 namespace ph {
@@ -130,6 +131,8 @@ std::shared_ptr<AudioClip> readAudioClip(const std::string& absPath, std::string
         error = "not a sound file (expected .wav or .ogg)";
         return nullptr;
     }
+    // Only a regular file is opened: a named pipe would block the load for ever.
+    if (!isRegularFile(absPath, &error)) return nullptr;
     std::ifstream in(absPath, std::ios::binary);
     if (!in) {
         error = "cannot read the sound file";

@@ -44,7 +44,7 @@ struct AssetReader {
     }
     bool isObject(const json& j, const char* what) {
         if (j.is_object()) return true;
-        fail(std::string("expected ") + what + ", got " + j.dump().substr(0, 60));
+        fail(std::string("expected ") + what + ", got " + jsonPreview(j));
         return false;
     }
     std::string string(const json& obj, const char* key, bool required, const std::string& fallback = {}) {
@@ -53,7 +53,7 @@ struct AssetReader {
             return fallback;
         }
         if (!obj[key].is_string()) {
-            failAt(key, "expected a string, got " + obj[key].dump().substr(0, 60));
+            failAt(key, "expected a string, got " + jsonPreview(obj[key]));
             return fallback;
         }
         return obj[key].get<std::string>();
@@ -61,8 +61,8 @@ struct AssetReader {
     float number(const json& obj, const char* key, float fallback) {
         if (!obj.contains(key)) return fallback;
         const json& v = obj[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            failAt(key, "expected a number, got " + v.dump().substr(0, 60));
+        if (!fitsFloat(v)) {
+            failAt(key, "expected a number within a float's range, got " + jsonPreview(v));
             return fallback;
         }
         return v.get<float>();
@@ -70,7 +70,7 @@ struct AssetReader {
     bool boolean(const json& obj, const char* key, bool fallback) {
         if (!obj.contains(key)) return fallback;
         if (!obj[key].is_boolean()) {
-            failAt(key, "expected a boolean, got " + obj[key].dump().substr(0, 60));
+            failAt(key, "expected a boolean, got " + jsonPreview(obj[key]));
             return fallback;
         }
         return obj[key].get<bool>();
@@ -78,7 +78,7 @@ struct AssetReader {
     const json* array(const json& obj, const char* key) {
         if (!obj.contains(key)) return nullptr;
         if (!obj[key].is_array()) {
-            failAt(key, "expected an array, got " + obj[key].dump().substr(0, 60));
+            failAt(key, "expected an array, got " + jsonPreview(obj[key]));
             return nullptr;
         }
         return &obj[key];
@@ -108,7 +108,10 @@ struct AssetReader {
 template <class T, class Parse>
 std::shared_ptr<T> loadAssetJson(const std::string& absPath, std::string& error, Parse&& parse) {
     std::optional<json> doc = loadJsonFile(absPath, error);
-    if (!doc) return nullptr;
+    if (!doc) {
+        error = absPath + ":" + error;
+        return nullptr;
+    }
     std::vector<std::string> errors;
     std::shared_ptr<T> asset = parse(*doc, absPath, errors);
     if (!asset) {

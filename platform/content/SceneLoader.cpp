@@ -1,11 +1,10 @@
 #include "platform/content/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/content/Assets.h"
+#include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -19,6 +18,9 @@ namespace {
 
 constexpr int kMaxDepth = 64;        // nesting of children
 constexpr int kMaxPrefabDepth = 16;  // nesting of prefabs in prefabs
+// Prefabs multiply: eight files of ten instances each would make a hundred million objects. No
+// level comes near this; a scene that would is refused before it takes the memory.
+constexpr size_t kMaxSceneObjects = 100000;
 
 // "#id" names an object of the file; "#id/Child/Grandchild" an object below it by the names
 // of its children, so a scene can point into the copy of a prefab it placed (the hand of a
@@ -98,6 +100,16 @@ public:
             return nullptr;
         }
         if (j.contains("prefab")) return instance(j, file, ptr, scope, depth, prefabDepth);
+        if (m_tooMany) return nullptr;
+        if (++m_objects > kMaxSceneObjects) {
+            m_tooMany = true;
+            // A prefab that crossed the limit is named where it was placed; see instance().
+            if (m_prefabStack.empty()) {
+                m_tooManyReported = true;
+                error(file, ptr, tooManyObjects());
+            }
+            return nullptr;
+        }
 
         auto d = std::make_unique<ObjectDesc>();
         for (auto& [key, value] : j.items()) {
@@ -319,48 +331,57 @@ private:
             error(file, ptr + "/prefab", "expected a prefab path relative to content/, got " + typeOf(ref));
             return nullptr;
         }
-        std::string why;
-        auto abs = resolveContentPath(ref.get<std::string>(), &why);
-        if (!abs) {
-            error(file, ptr + "/prefab", why);
-            return nullptr;
+        // A level places the same prefab many times: its path is resolved and its file read once.
+        const std::string& name = ref.get_ref<const std::string&>();
+        auto known = m_prefabFiles.find(name);
+        if (known == m_prefabFiles.end()) {
+            std::string why;
+            auto abs = resolveContentPath(name, &why);
+            if (!abs) {
+                error(file, ptr + "/prefab", why);
+                return nullptr;
+            }
+            known = m_prefabFiles.emplace(name, PrefabFile{*abs, displayPath(*abs), nullptr}).first;
         }
-        if (std::find(m_prefabStack.begin(), m_prefabStack.end(), *abs) != m_prefabStack.end()) {
-            error(file, ptr + "/prefab", "prefab cycle: " + ref.get<std::string>() + " contains itself");
+        PrefabFile& prefab = known->second;
+        if (std::find(m_prefabStack.begin(), m_prefabStack.end(), prefab.abs) != m_prefabStack.end()) {
+            error(file, ptr + "/prefab", "prefab cycle: " + name + " contains itself");
             return nullptr;
         }
         if (prefabDepth >= kMaxPrefabDepth) {
             error(file, ptr + "/prefab", "prefabs are nested too deeply");
             return nullptr;
         }
-        std::error_code ec;
-        if (!fs::is_regular_file(*abs, ec)) {
-            // Named where it is asked for, so the level designer finds the instance.
-            error(file, ptr + "/prefab", "missing prefab file: " + ref.get<std::string>());
-            return nullptr;
-        }
-        std::shared_ptr<json> doc;
-        if (auto it = m_prefabDocs.find(*abs); it != m_prefabDocs.end()) {
-            doc = it->second;
-        } else {
+        if (!prefab.doc) {
+            std::error_code ec;
+            if (std::string what; !isRegularFile(prefab.abs, &what)) {
+                // Named where it is asked for, so the level designer finds the instance.
+                error(file, ptr + "/prefab", fs::exists(prefab.abs, ec) ? name + ": " + what : "missing prefab file: " + name);
+                return nullptr;
+            }
             std::vector<std::string> parseErrors;
-            doc = SceneLoader::parseFile(*abs, parseErrors);
-            if (!doc) {
+            prefab.doc = SceneLoader::parseFile(prefab.abs, parseErrors);
+            if (!prefab.doc) {
                 for (auto& e : parseErrors) m_errors.push_back(e);
                 return nullptr;
             }
-            m_prefabDocs[*abs] = doc;
-            m_out.documents.push_back(doc);
+            m_out.documents.push_back(prefab.doc);
         }
-        std::string prefabFile = displayPath(*abs);
+        const std::shared_ptr<json> doc = prefab.doc;
+        const std::string& prefabFile = prefab.display;
         if (!doc->is_object() || !doc->contains("object")) {
             error(prefabFile, "/object", "expected a prefab file {\"object\": {...}}");
             return nullptr;
         }
-        m_prefabStack.push_back(*abs);
+        m_prefabStack.push_back(prefab.abs);
         IdScope& inner = newScope(prefabFile);
         auto d = object((*doc)["object"], prefabFile, "/object", inner, depth, prefabDepth + 1);
         m_prefabStack.pop_back();
+        if (m_tooMany && !m_tooManyReported) {
+            // The innermost prefab whose copy went past the limit.
+            m_tooManyReported = true;
+            error(file, ptr + "/prefab", tooManyObjects() + " (prefab " + ref.get<std::string>() + " crossed it)");
+        }
         if (!d) return nullptr;
         // The instance's own keys override the prefab root's.
         for (auto& [key, value] : j.items()) {
@@ -435,12 +456,23 @@ private:
         }
     }
 
+    static std::string tooManyObjects() {
+        return "the scene would build more than " + std::to_string(kMaxSceneObjects) + " objects";
+    }
+
     PreparedScene& m_out;
     std::vector<std::string>& m_errors;
     std::vector<FieldAt> m_fields;
     std::vector<std::pair<ObjectDesc*, size_t>> m_components;
+    size_t m_objects = 0;
+    bool m_tooMany = false;
+    bool m_tooManyReported = false;
     std::vector<std::string> m_prefabStack;
-    std::map<std::string, std::shared_ptr<json>> m_prefabDocs;
+    struct PrefabFile {
+        std::string abs, display;
+        std::shared_ptr<json> doc;
+    };
+    std::map<std::string, PrefabFile> m_prefabFiles;  // by the path the content names
 };
 
 void countObjects(const ObjectDesc& d, size_t& n) {
@@ -493,19 +525,15 @@ std::shared_ptr<json> SceneLoader::parseText(const std::string& text, const std:
                                              std::vector<std::string>& errors) {
     std::string error;
     if (auto doc = parseJson(text, error)) return std::make_shared<json>(std::move(*doc));
-    errors.push_back(file + ":/: " + error);
+    errors.push_back(file + ":" + error);
     return nullptr;
 }
 
 std::shared_ptr<json> SceneLoader::parseFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(displayPath(path) + ":/: cannot read the file");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseText(ss.str(), displayPath(path), errors);
+    std::string error;
+    if (auto doc = loadJsonFile(path, error)) return std::make_shared<json>(std::move(*doc));
+    errors.push_back(displayPath(path) + ":" + error);
+    return nullptr;
 }
 
 std::unique_ptr<PreparedScene> SceneLoader::prepare(const std::string& path, std::vector<std::string>& errors) {

@@ -154,9 +154,11 @@ bool CodecFor<EventList>::check(const json& j, CheckContext& c) const {
             }
             std::string sigs;
             for (const OpInfo* o : ops) sigs += (sigs.empty() ? "" : ", ") + o->signature();
+            const std::string range = hasArg ? argRangeProblem(arg, ops, 0) : std::string();
             c.at(hasArg ? "arg" : "call", [&] {
-                c.fail("no overload of " + comp + "." + call + " takes " +
-                       (hasArg ? "the argument " + arg.dump() : std::string("no argument")) + "; there is " + sigs);
+                if (!range.empty()) c.fail(comp + "." + call + ": " + range);
+                else c.fail("no overload of " + comp + "." + call + " takes " +
+                            (hasArg ? "the argument " + jsonPreview(arg) : std::string("no argument")) + "; there is " + sigs);
                 return false;
             });
             return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -26,11 +27,7 @@ void CheckContext::fail(const std::string& what) const {
     if (errors) errors->push_back(file + ":" + (pointer.empty() ? "/" : pointer) + ": " + what);
 }
 
-static std::string describe(const json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
+static std::string describe(const json& j) { return jsonPreview(j); }
 
 void CheckContext::expected(const std::string& what, const json& got) const {
     fail("expected " + what + ", got " + describe(got));
@@ -45,11 +42,22 @@ bool isWholeNumber(const json& j) {
     return std::isfinite(d) && d == std::floor(d);
 }
 
+bool fitsInt(const json& j) {
+    if (!isWholeNumber(j)) return false;
+    double d = j.get<double>();
+    return d >= -2147483648.0 && d <= 2147483647.0;
+}
+
+bool fitsFloat(const json& j) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max());
+}
+
 bool CodecFor<int>::check(const json& j, CheckContext& c) const {
     if (isWholeNumber(j)) {
-        double d = j.get<double>();
-        if (d >= -2147483648.0 && d <= 2147483647.0) return true;
-        c.fail("expected a 32-bit whole number, got " + describe(j));
+        if (fitsInt(j)) return true;
+        c.fail("expected a 32-bit whole number (-2147483648..2147483647), got " + describe(j));
         return false;
     }
     c.expected(expected(), j);
@@ -65,9 +73,8 @@ void CodecFor<int>::read(const json& j, void* d, ReadContext&) const {
 
 bool CodecFor<float>::check(const json& j, CheckContext& c) const {
     if (j.is_number()) {
-        double d = j.get<double>();
-        if (std::isfinite(d) && std::fabs(d) < 3.4e38) return true;
-        c.fail("expected a finite number, got " + describe(j));
+        if (fitsFloat(j)) return true;
+        c.fail("expected a finite number within a float's range (-3.4e38..3.4e38), got " + describe(j));
         return false;
     }
     c.expected(expected(), j);
@@ -80,7 +87,7 @@ static bool checkNumbers(const json& j, size_t n, CheckContext& c, const std::st
         return false;
     }
     for (auto& e : j) {
-        if (!e.is_number() || !std::isfinite(e.get<double>()) || std::fabs(e.get<double>()) > 3.4e38) {
+        if (!fitsFloat(e)) {
             c.expected(what, j);
             return false;
         }
@@ -232,14 +239,14 @@ std::string EnumCodecBase::expected() const {
 
 bool EnumCodecBase::check(const json& j, CheckContext& c) const {
     if (j.is_string() && m_info.valueOf(j.get<std::string>())) return true;
-    if (isWholeNumber(j) && m_info.nameOf(int(j.get<double>()))) return true;
+    if (fitsInt(j) && m_info.nameOf(int(j.get<double>()))) return true;
     c.expected(expected(), j);
     return false;
 }
 
 int EnumCodecBase::readInt(const json& j) const {
     if (j.is_string()) return m_info.valueOf(j.get<std::string>()).value_or(m_info.values.empty() ? 0 : m_info.values[0].second);
-    if (j.is_number()) return int(j.get<double>());
+    if (fitsInt(j)) return int(j.get<double>());
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Math.h"
 
 namespace ph {
@@ -29,6 +30,11 @@ struct TypeInfo;
 
 // Whether a JSON value is a whole number (1 or 1.0, not 1.5).
 bool isWholeNumber(const json& j);
+// A whole number an int (32 bits) holds.
+bool fitsInt(const json& j);
+// A finite number a float holds: content numbers are read as floats, and one past the range
+// would turn into infinity, which every setter refuses.
+bool fitsFloat(const json& j);
 // A reference as files write it, "#id" or {"ref": "#id", "component": "Type"}: the id (without
 // '#') and, when asked for, the component named; false when the value is not a reference.
 bool refId(const json& j, std::string& id, std::string* component);

@@ -4,8 +4,17 @@
 
 namespace ph {
 
+// A mask as a number holds 32 bits, written as a signed (-1: every layer) or an unsigned value.
+static bool fitsMask(const json& j) {
+    return isWholeNumber(j) && j.get<double>() >= -2147483648.0 && j.get<double>() <= 4294967295.0;
+}
+
 bool CodecFor<LayerMask>::check(const json& j, CheckContext& c) const {
-    if (isWholeNumber(j)) return true;
+    if (fitsMask(j)) return true;
+    if (isWholeNumber(j)) {
+        c.expected("a layer mask of 32 bits (-2147483648..4294967295)", j);
+        return false;
+    }
     if (j.is_array()) {
         for (size_t i = 0; i < j.size(); ++i) {
             const json& e = j[i];
@@ -27,11 +36,11 @@ bool CodecFor<LayerMask>::check(const json& j, CheckContext& c) const {
 
 void CodecFor<LayerMask>::read(const json& j, void* d, ReadContext&) const {
     LayerMask m{0};
-    if (j.is_number()) {
+    if (fitsMask(j)) {
         m.bits = uint32_t(int64_t(j.get<double>()));
     } else if (j.is_array()) {
         for (auto& e : j) {
-            int layer = e.is_number() ? int(e.get<double>()) : (e.is_string() ? ProjectSettings::get().layerIndex(e.get<std::string>()) : -1);
+            int layer = fitsInt(e) ? int(e.get<double>()) : (e.is_string() ? ProjectSettings::get().layerIndex(e.get<std::string>()) : -1);
             if (layer >= 0 && layer < 32) m.bits |= 1u << layer;
         }
     }

@@ -45,8 +45,8 @@ bool jsonFitsParam(const json& j, const ParamInfo& p) {
     switch (p.kind) {
         case ValueKind::None: return false;
         case ValueKind::Bool: return j.is_boolean();
-        case ValueKind::Int: return isWholeNumber(j);
-        case ValueKind::Float: return j.is_number();
+        case ValueKind::Int: return fitsInt(j);
+        case ValueKind::Float: return fitsFloat(j);
         case ValueKind::String: return j.is_string();
         case ValueKind::Object:
         case ValueKind::Component: {
@@ -57,6 +57,19 @@ bool jsonFitsParam(const json& j, const ParamInfo& p) {
         case ValueKind::Vector: return isVectorArg(j);
     }
     return false;
+}
+
+std::string argRangeProblem(const json& arg, const std::vector<const OpInfo*>& ops, size_t index) {
+    if (!arg.is_number()) return {};
+    for (const OpInfo* o : ops) {
+        if (index >= o->params.size()) continue;
+        ValueKind k = o->params[index].kind;
+        if (k == ValueKind::Int && isWholeNumber(arg) && !fitsInt(arg))
+            return "the argument " + jsonPreview(arg) + " does not fit an int (-2147483648..2147483647)";
+        if (k == ValueKind::Float && !fitsFloat(arg))
+            return "the argument " + jsonPreview(arg) + " does not fit a float (-3.4e38..3.4e38)";
+    }
+    return {};
 }
 
 bool checkArg(const json& j, const ParamInfo& p, CheckContext& c) {

@@ -114,5 +114,8 @@ bool jsonFitsParam(const json& j, const ParamInfo& p);
 // Checks an argument that fits `p` the way a field of its kind is checked at load: references
 // must name an object of the file, asset paths must stay inside content/ and name a file.
 bool checkArg(const json& j, const ParamInfo& p, CheckContext& c);
+// What is wrong with argument `index` when it is a number some overload takes but too large
+// for that parameter's type ("the argument 1e+30 does not fit an int (...)"), or empty.
+std::string argRangeProblem(const json& arg, const std::vector<const OpInfo*>& ops, size_t index);
 
 }  // namespace ph

@@ -67,6 +67,10 @@ struct StepContext {
     ScenarioRun* run = nullptr;
 };
 
+// The longest a scenario runs, in seconds of its own clock: a step later than this (an "at" of
+// 1e9, a "frame" of 2^63) would tick for ever, so it is refused before anything runs.
+constexpr double kMaxScenarioSeconds = 24 * 3600;
+
 class ScenarioSteps {
 public:
     using StepFn = std::function<bool(StepContext&)>;

@@ -36,7 +36,7 @@ void ProjectSettings::reset() {
 std::vector<std::string> ProjectSettings::load(const std::string& path) {
     std::string error;
     std::optional<nlohmann::json> j = loadJsonFile(path, error);
-    if (!j) return {path + ":/: " + error};
+    if (!j) return {path + ":" + error};
     auto errors = loadJson(*j, path);
     if (errors.empty()) m_path = path;
     return errors;

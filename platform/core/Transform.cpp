@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 
@@ -32,29 +33,36 @@ void Transform::updateWorld() const {
 }
 
 // Non-finite values never enter the hierarchy: one NaN would spread to every child and,
-// through the physics sync, into the physics world.
-static bool finite(Vec3 v) { return v.isFinite(); }
+// through the physics sync, into the physics world. The first refusal says which object.
+bool Transform::acceptPose(bool finite, const char* what) {
+    if (finite) return true;
+    if (!m_refusedPose) {
+        m_refusedPose = true;
+        Log::warning(gameObject().name(), ": refused a ", what, " that is not a finite number; it stays where it was");
+    }
+    return false;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
-    if (!finite(p)) return;
+    if (!acceptPose(p.isFinite(), "position")) return;
     m_localPos = p;
     markDirty();
 }
 
 void Transform::setLocalRotation(Quat q) {
-    if (!q.isFinite()) return;
+    if (!acceptPose(q.isFinite(), "rotation")) return;
     m_localRot = q.normalized();
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 s) {
-    if (!finite(s)) return;
+    if (!acceptPose(s.isFinite(), "scale")) return;
     m_localScale = s;
     markDirty();
 }
 
 void Transform::setLocalPose(Vec3 p, Quat q, Vec3 s) {
-    if (!finite(p) || !q.isFinite() || !finite(s)) return;
+    if (!acceptPose(p.isFinite() && q.isFinite() && s.isFinite(), "pose")) return;
     m_localPos = p;
     m_localRot = q.normalized();
     m_localScale = s;
@@ -92,12 +100,12 @@ Vec3 Transform::inverseTransformPoint(Vec3 p) const {
 }
 
 void Transform::setPosition(Vec3 p) {
-    if (!finite(p)) return;
+    if (!acceptPose(p.isFinite(), "position")) return;
     setLocalPosition(m_parent ? m_parent->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(Quat q) {
-    if (!q.isFinite()) return;
+    if (!acceptPose(q.isFinite(), "rotation")) return;
     setLocalRotation(m_parent ? m_parent->rotation().conjugate() * q.normalized() : q);
 }
 

@@ -71,6 +71,7 @@ private:
     void markDirty();
     void updateWorld() const;
     void detachFromParent();
+    bool acceptPose(bool finite, const char* what);
 
     Vec3 m_localPos;
     Quat m_localRot;
@@ -80,6 +81,7 @@ private:
     int m_rootSlot = -1;  // place in the scene's root list while this is a root
 
     mutable bool m_dirty = true;
+    bool m_refusedPose = false;  // a non-finite pose was refused and said so
     mutable Vec3 m_worldPos;
     mutable Quat m_worldRot;
     mutable Vec3 m_lossyScale{1, 1, 1};

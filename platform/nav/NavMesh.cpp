@@ -9,6 +9,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 namespace ph {
@@ -62,15 +63,15 @@ NavSettings NavSettings::fromJson(const nlohmann::json& j, const std::string& fi
         if (!j.contains(n.key)) continue;
         const auto& v = j[n.key];
         if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            fail(n.key, "expected a number, got " + v.dump());
+            fail(n.key, "expected a number, got " + jsonPreview(v));
             continue;
         }
-        float f = v.get<float>();
+        const double f = v.get<double>();
         if (f < n.lo || f > n.hi) {
-            fail(n.key, "expected a number in " + std::to_string(n.lo) + ".." + std::to_string(n.hi) + ", got " + v.dump());
+            fail(n.key, "expected a number in " + std::to_string(n.lo) + ".." + std::to_string(n.hi) + ", got " + jsonPreview(v));
             continue;
         }
-        *n.dst = f;
+        *n.dst = float(f);
     }
     if (j.contains("partition")) {
         const auto& p = j["partition"];
@@ -78,7 +79,7 @@ NavSettings NavSettings::fromJson(const nlohmann::json& j, const std::string& fi
         if (v == "watershed") s.partition = 0;
         else if (v == "monotone") s.partition = 1;
         else if (v == "layers") s.partition = 2;
-        else fail("partition", "expected \"watershed\", \"monotone\" or \"layers\", got " + p.dump());
+        else fail("partition", "expected \"watershed\", \"monotone\" or \"layers\", got " + jsonPreview(p));
     }
     if (s.agentMaxClimb >= s.agentHeight) fail("maxClimb", "an agent cannot climb its own height");
     return s;

@@ -148,7 +148,7 @@ namespace {
 struct PositiveFloatCodec : CodecFor<float> {
     std::string expected() const override { return "a positive number"; }
     bool check(const json& j, CheckContext& c) const override {
-        if (j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() > 0) return true;
+        if (fitsFloat(j) && j.get<double>() > 0) return true;
         c.expected(expected(), j);
         return false;
     }
@@ -157,7 +157,7 @@ struct PositiveVec3Codec : CodecFor<Vec3> {
     std::string expected() const override { return "an array of 3 positive numbers"; }
     bool check(const json& j, CheckContext& c) const override {
         bool ok = j.is_array() && j.size() == 3;
-        for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number() && std::isfinite(j[i].get<double>()) && j[i].get<double>() > 0;
+        for (size_t i = 0; ok && i < 3; ++i) ok = fitsFloat(j[i]) && j[i].get<double>() > 0;
         if (!ok) c.expected(expected(), j);
         return ok;
     }

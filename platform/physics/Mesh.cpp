@@ -20,9 +20,9 @@ std::shared_ptr<Mesh> Mesh::fromJson(const json& doc, const std::string& file, s
         for (size_t i = 0; i < v.size(); ++i) {
             const json& p = v[i];
             bool ok = p.is_array() && p.size() == 3;
-            for (size_t k = 0; ok && k < 3; ++k) ok = p[k].is_number() && std::isfinite(p[k].get<double>());
+            for (size_t k = 0; ok && k < 3; ++k) ok = fitsFloat(p[k]);
             if (!ok) {
-                fail("/mesh/vertices/" + std::to_string(i), "expected an array of 3 finite numbers, got " + p.dump());
+                fail("/mesh/vertices/" + std::to_string(i), "expected an array of 3 finite numbers, got " + jsonPreview(p));
                 continue;
             }
             mesh->vertices.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
@@ -37,7 +37,7 @@ std::shared_ptr<Mesh> Mesh::fromJson(const json& doc, const std::string& file, s
             const json& n = idx[i];
             if (!n.is_number_integer() || n.get<long long>() < 0 ||
                 n.get<long long>() >= (long long)(m.contains("vertices") && m["vertices"].is_array() ? m["vertices"].size() : 0)) {
-                fail("/mesh/indices/" + std::to_string(i), "expected a vertex index in range, got " + n.dump());
+                fail("/mesh/indices/" + std::to_string(i), "expected a vertex index in range, got " + jsonPreview(n));
                 continue;
             }
             mesh->indices.push_back(n.get<int>());

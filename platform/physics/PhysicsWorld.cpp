@@ -392,7 +392,7 @@ void PhysicsWorld::reloadSettings() {
     if (s.contains("gravity")) {
         const json& j = s["gravity"];
         bool ok = j.is_array() && j.size() == 3;
-        for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number() && std::isfinite(j[i].get<double>());
+        for (size_t i = 0; ok && i < 3; ++i) ok = fitsFloat(j[i]);
         if (ok) g = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
         else Log::warning("settings physics.gravity: expected an array of 3 finite numbers; using (0, -9.81, 0)");
     }

@@ -140,7 +140,7 @@ namespace {
 struct PositiveMass : CodecFor<float> {
     std::string expected() const override { return "a positive number"; }
     bool check(const json& j, CheckContext& c) const override {
-        if (j.is_number() && std::isfinite(j.get<double>()) && j.get<double>() > 0) return true;
+        if (fitsFloat(j) && j.get<double>() > 0) return true;
         c.expected(expected(), j);
         return false;
     }

@@ -113,6 +113,10 @@ bool walkStep(StepContext& ctx) {
     if (!target) return false;
     double within, timeout;
     if (!positiveNumber(ctx, "within", 0.5, within) || !positiveNumber(ctx, "timeout", 20, timeout)) return false;
+    if (timeout > kMaxScenarioSeconds) {
+        ctx.error = "\"timeout\" must be at most 86400 s (24 h, the longest a scenario runs)";
+        return false;
+    }
     const std::string name = ctx.step["target"].get<std::string>();
 
     auto* nav = ctx.world.findSystem<NavigationSystem>();

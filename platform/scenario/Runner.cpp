@@ -127,19 +127,68 @@ std::string stepError(size_t index, const json& step, const std::string& what) {
     return "step " + std::to_string(index) + " (" + kind + "): " + what;
 }
 
-// Structure of a step, checked before anything runs.
-std::string validateStep(const json& s) {
+// Structure of a step, checked before anything runs. No step may lie beyond the longest a
+// scenario runs: a step at 1e9 s or at frame 2^63 would tick for ever.
+std::string validateStep(const json& s, double fps) {
     if (!s.is_object()) return "expected an object";
     if (!s.contains("do") || !s["do"].is_string()) return "expected \"do\": a step kind";
     std::string kind = s["do"].get<std::string>();
     if (!ScenarioSteps::find(kind)) return "unknown step kind \"" + kind + "\"";
     bool hasAt = s.contains("at"), hasFrame = s.contains("frame");
     if (hasAt == hasFrame) return "expected exactly one of \"at\" (seconds) or \"frame\"";
-    if (hasAt && (!s["at"].is_number() || !(s["at"].get<double>() >= 0) || !std::isfinite(s["at"].get<double>())))
-        return "\"at\" must be a number of seconds >= 0";
-    if (hasFrame && (!s["frame"].is_number_integer() || s["frame"].get<int64_t>() < 0))
-        return "\"frame\" must be a whole number >= 0";
+    const std::string longest = "at most " + formatNumber(kMaxScenarioSeconds) + " s (24 h, the longest a scenario runs)";
+    if (hasAt) {
+        const json& at = s["at"];
+        if (!at.is_number() || !(at.get<double>() >= 0) || !std::isfinite(at.get<double>()))
+            return "\"at\": expected a number of seconds >= 0, got " + jsonPreview(at);
+        if (at.get<double>() > kMaxScenarioSeconds) return "\"at\": expected " + longest + ", got " + jsonPreview(at);
+    }
+    if (hasFrame) {
+        const json& frame = s["frame"];
+        if (!frame.is_number_integer() || (frame.is_number_integer() && !frame.is_number_unsigned() && frame.get<int64_t>() < 0))
+            return "\"frame\": expected a whole number >= 0, got " + jsonPreview(frame);
+        const double maxFrame = std::floor(kMaxScenarioSeconds * fps);
+        if (frame.get<double>() > maxFrame)
+            return "\"frame\": expected at most " + formatNumber(maxFrame) + " (24 h at " + formatNumber(fps) +
+                   " fps, the longest a scenario runs), got " + jsonPreview(frame);
+    }
     if (const ScenarioSteps::CheckFn* check = ScenarioSteps::findCheck(kind)) return (*check)(s);
+    return {};
+}
+
+// The scenario's own keys, each of its kind, before anything runs; empty when they are sound.
+std::string validateScenario(const json& sc, double& fps, uint32_t& seed) {
+    if (!sc.is_object()) return "expected a scenario object";
+    for (auto& [k, v] : sc.items())
+        if (k != "scene" && k != "scenes" && k != "prefs" && k != "seed" && k != "fps" && k != "steps" && k != "description")
+            return "unknown key \"" + k + "\"";
+    if (!sc.contains("scene")) return "missing \"scene\"";
+    if (!sc["scene"].is_string() && !sc["scene"].is_object())
+        return "\"scene\": expected a scene file or an inline scene object, got " + jsonPreview(sc["scene"]);
+    if (!sc.contains("steps") || !sc["steps"].is_array()) return "missing \"steps\": an array";
+    if (sc.contains("description") && !sc["description"].is_string())
+        return "\"description\": expected a string, got " + jsonPreview(sc["description"]);
+    if (sc.contains("fps")) {
+        const json& f = sc["fps"];
+        if (!f.is_number() || !(f.get<double>() >= 1 && f.get<double>() <= 10000))
+            return "\"fps\": expected a number of frames per second from 1 to 10000, got " + jsonPreview(f);
+        fps = f.get<double>();
+    }
+    if (sc.contains("seed")) {
+        const json& sd = sc["seed"];
+        if (!sd.is_number_integer() || (!sd.is_number_unsigned() && sd.get<int64_t>() < 0) || sd.get<double>() > 4294967295.0)
+            return "\"seed\": expected a whole number from 0 to 4294967295, got " + jsonPreview(sd);
+        seed = uint32_t(sd.get<uint64_t>());
+    }
+    if (sc.contains("prefs") && !sc["prefs"].is_object()) return "\"prefs\": expected an object, got " + jsonPreview(sc["prefs"]);
+    if (sc.contains("scenes")) {
+        if (!sc["scenes"].is_object()) return "\"scenes\": expected an object of scene names to files, got " + jsonPreview(sc["scenes"]);
+        for (auto& [name, file] : sc["scenes"].items())
+            if (!file.is_string()) return "\"scenes\"/" + name + ": expected a file path, got " + jsonPreview(file);
+    }
+    const json& steps = sc["steps"];
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (auto e = validateStep(steps[i], fps); !e.empty()) return stepError(i, steps[i], e);
     return {};
 }
 
@@ -213,18 +262,10 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
         result.malformed = true;
         return result;
     };
-    if (!sc.is_object()) return malformed("expected a scenario object");
-    if (!sc.contains("scene")) return malformed("missing \"scene\"");
-    if (!sc.contains("steps") || !sc["steps"].is_array()) return malformed("missing \"steps\": an array");
-    for (auto& [k, v] : sc.items())
-        if (k != "scene" && k != "scenes" && k != "prefs" && k != "seed" && k != "fps" && k != "steps" && k != "description")
-            return malformed("unknown key \"" + k + "\"");
+    double fps = 60.0;
+    uint32_t seed = g_defaultSeed;
+    if (std::string e = validateScenario(sc, fps, seed); !e.empty()) return malformed(e);
     const json& steps = sc["steps"];
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (auto e = validateStep(steps[i]); !e.empty()) return malformed(stepError(i, steps[i], e));
-    double fps = sc.value("fps", 60.0);
-    if (!(fps >= 1 && fps <= 10000)) return malformed("\"fps\" must be between 1 and 10000");
-    uint32_t seed = sc.contains("seed") && sc["seed"].is_number_integer() ? uint32_t(sc["seed"].get<int64_t>()) : g_defaultSeed;
 
     auto resolvePath = [&](const std::string& p) {
         if (p.rfind("content/", 0) == 0) {
@@ -248,17 +289,13 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
         }
         if (sc.contains("prefs")) {
             const ScenarioSteps::StepFn* seedPrefs = ScenarioSteps::find("__prefs-seed");
-            if (!sc["prefs"].is_object()) return malformed("\"prefs\" must be an object");
             if (!seedPrefs) return malformed("\"prefs\" needs the key-value store, which is not built in");
             StepContext ctx{world, sc["prefs"], nullptr, nullptr, {}};
             if (!(*seedPrefs)(ctx)) return malformed("prefs: " + ctx.error);
         }
         if (sc.contains("scenes")) {
-            if (!sc["scenes"].is_object()) return malformed("\"scenes\" must map scene names to files");
-            for (auto& [name, file] : sc["scenes"].items()) {
-                if (!file.is_string()) return malformed("\"scenes\"/" + name + " must be a file path");
+            for (auto& [name, file] : sc["scenes"].items())
                 SceneManager::get().mapScene(name, resolvePath(file.get<std::string>()));
-            }
         }
         std::vector<std::string> errors;
         bool loaded;

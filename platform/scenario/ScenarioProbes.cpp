@@ -174,8 +174,22 @@ bool teleportStep(StepContext& ctx) {
     Component* comp;
     if (!target(ctx, obj, comp)) return false;
     const json& s = ctx.step;
+    // A place no float holds cannot be reached: the step fails rather than leave the object
+    // where it was without a word.
+    auto fits = [](const json& v) { return fitsFloat(v[0]) && fitsFloat(v[1]) && fitsFloat(v[2]); };
+    if (!fits(s["position"]) || (s.contains("rotation") && !fits(s["rotation"]))) {
+        ctx.error = "cannot teleport " + obj->name() + " to " + jsonPreview(s["position"]) +
+                    (s.contains("rotation") ? " turned " + jsonPreview(s["rotation"]) : std::string()) +
+                    ": a number is beyond a float's range (-3.4e38..3.4e38)";
+        return false;
+    }
     Vec3 p{s["position"][0].get<float>(), s["position"][1].get<float>(), s["position"][2].get<float>()};
     obj->transform().setPosition(p);
+    if (!obj->transform().position().isFinite() || (obj->transform().position() - p).length() > 1e-3f * (1 + p.length())) {
+        ctx.error = "cannot teleport " + obj->name() + " to " + ScenarioRunner::format(s["position"]) +
+                    ": its parent's pose leaves no finite place for it";
+        return false;
+    }
     if (s.contains("rotation"))
         obj->transform().setRotation(
             Quat::euler(s["rotation"][0].get<float>(), s["rotation"][1].get<float>(), s["rotation"][2].get<float>()));
@@ -242,8 +256,11 @@ bool callStep(StepContext& ctx) {
     if (!chosen) {
         std::string sigs;
         for (const OpInfo* o : ops) sigs += (sigs.empty() ? "" : ", ") + o->signature();
-        ctx.error = ops.empty() ? "no operation " + method + " on " + comp->typeName()
-                                : "no overload of " + method + " takes " + args.dump() + "; there is " + sigs;
+        std::string range;
+        for (size_t a = 0; a < args.size() && range.empty(); ++a) range = argRangeProblem(args[a], ops, a);
+        ctx.error = ops.empty()       ? "no operation " + method + " on " + comp->typeName()
+                    : !range.empty() ? method + ": " + range
+                                     : "no overload of " + method + " takes " + jsonPreview(args) + "; there is " + sigs;
         return false;
     }
     SceneRefs refs(ctx.world);

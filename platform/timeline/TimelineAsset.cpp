@@ -55,7 +55,7 @@ void readCall(AssetReader& r, const json& cj, TimelineCall& call) {
     std::string sigs;
     for (const OpInfo* o : ops) sigs += (sigs.empty() ? "" : ", ") + o->signature();
     r.failAt(call.hasArg ? "arg" : "call", "no overload of " + call.component + "." + call.call + " takes " +
-                                               (call.hasArg ? "the argument " + call.arg.dump() : std::string("no argument")) +
+                                               (call.hasArg ? "the argument " + jsonPreview(call.arg) : std::string("no argument")) +
                                                "; there is " + sigs);
 }
 

@@ -3,9 +3,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/Files.h"
+
 namespace ph {
 
 std::shared_ptr<Sprite> AssetTraits<Sprite>::load(const std::string& absPath, std::string& error) {
+    // Only a regular file is opened: a named pipe would block the load for ever.
+    if (!isRegularFile(absPath, &error)) return nullptr;
     std::ifstream in(absPath, std::ios::binary);
     if (!in) {
         error = "cannot read the sprite file";

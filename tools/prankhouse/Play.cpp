@@ -117,7 +117,7 @@ int screenshot(const PlayOptions& o) {
         std::string error;
         std::optional<json> doc = loadJsonFile(o.scenario, error);
         if (!doc) {
-            std::fprintf(stderr, "prankhouse: %s: %s\n", o.scenario.c_str(), error.c_str());
+            std::fprintf(stderr, "prankhouse: %s:%s\n", o.scenario.c_str(), error.c_str());
             return 2;
         }
         sc = std::move(*doc);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -24,12 +23,12 @@ FontFace::FontFace() : m_impl(std::make_unique<Impl>()) {}
 FontFace::~FontFace() = default;
 
 bool FontFace::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string bytes, why;
+    if (!readRegularFile(path, bytes, why)) {
+        error = path + ": " + why;
         return false;
     }
-    m_impl->data.assign(std::istreambuf_iterator<char>(in), {});
+    m_impl->data.assign(bytes.begin(), bytes.end());
     const unsigned char* d = m_impl->data.data();
     int offset = m_impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(d, 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&m_impl->info, d, offset)) {
@@ -195,7 +194,7 @@ Fonts::Fonts() {
         for (const std::string& d : dirs) {
             std::string error;
             std::string path = d + "/" + files[f];
-            if (std::ifstream(path).good() && m_faces[f]->load(path, error)) break;
+            if (isRegularFile(path) && m_faces[f]->load(path, error)) break;
             if (!error.empty()) Log::warning("font: ", error);
         }
     }

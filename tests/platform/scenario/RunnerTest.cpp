@@ -38,7 +38,7 @@ TEST(ScenarioRunner, AMalformedStepIsAnErrorNamingItsIndexAndNothingRuns) {
     const Case cases[] = {
         {R"({"at": 1, "do": "clik", "target": "#a"})", "step 1 (clik): unknown step kind \"clik\""},
         {R"({"do": "print", "probe": "time.time"})", "step 1 (print): expected exactly one of \"at\""},
-        {R"({"at": -1, "do": "print", "probe": "time.time"})", "\"at\" must be a number of seconds >= 0"},
+        {R"({"at": -1, "do": "print", "probe": "time.time"})", "\"at\": expected a number of seconds >= 0"},
         {R"({"at": 1, "do": "expect", "probe": "time.time"})", "exactly one of \"equals\", \"near\" or \"contains\""},
         {R"({"at": 1, "do": "expect", "probe": "time.time", "near": 1})", "\"near\" needs \"tol\""},
         {R"({"at": 1, "do": "teleport", "target": "#a", "position": [1, 2]})", "expected \"position\": [x, y, z]"},
