@@ -13,6 +13,11 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 const char* logLevelName(LogLevel level);
 
+// Text as one terminal line may show it: control bytes (newlines and escapes among them) and the
+// C1 controls of UTF-8 become \xNN, so a name or a value from a content file cannot move the
+// cursor, recolour the terminal or forge a line of its own. Every log line goes through it.
+std::string printable(std::string_view text);
+
 class LogSink {
 public:
     virtual ~LogSink() = default;

@@ -204,9 +204,9 @@ public:
         if (probe.rfind("log.count:", 0) == 0) return m_printer.count(probe.substr(10));
         return evaluateProbe(m_world, probe, error);
     }
-    void print(const std::string& text) override { m_out << stamp() << "print " << text << "\n"; }
+    void print(const std::string& text) override { m_out << stamp() << "print " << printable(text) << "\n"; }
     void report(bool ok, const std::string& text) override {
-        m_out << stamp() << (ok ? "ok " : "FAIL ") << text << "\n";
+        m_out << stamp() << (ok ? "ok " : "FAIL ") << printable(text) << "\n";
         (ok ? m_result.passed : m_result.failed)++;
     }
     void advanceFrame() {
@@ -241,7 +241,7 @@ ScenarioResult ScenarioRunner::runFile(const std::string& path) {
     std::vector<std::string> errors;
     auto doc = SceneLoader::parseFile(path, errors);
     if (!doc) {
-        for (auto& e : errors) m_out << "error: " << e << "\n";
+        for (auto& e : errors) m_out << "error: " << printable(e) << "\n";
         ScenarioResult r;
         r.malformed = true;
         return r;
@@ -258,7 +258,7 @@ void ScenarioRunner::setDefaultSeed(uint32_t seed) { g_defaultSeed = seed; }
 ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, const std::string& display) {
     ScenarioResult result;
     auto malformed = [&](const std::string& what) {
-        m_out << "error: " << display << ": " << what << "\n";
+        m_out << "error: " << printable(display + ": " + what) << "\n";
         result.malformed = true;
         return result;
     };
@@ -305,7 +305,7 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
             loaded = SceneLoader::loadNow(world, std::make_shared<json>(sc["scene"]), display + " (inline scene)", errors);
         }
         if (!loaded) {
-            for (auto& e : errors) m_out << "error: " << e << "\n";
+            for (auto& e : errors) m_out << "error: " << printable(e) << "\n";
             result.malformed = true;
             return result;
         }

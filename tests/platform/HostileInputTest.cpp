@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -277,5 +279,60 @@ TEST(HostileInput, APoseThatIsNotFiniteIsRefusedAndAStepThatCannotApplyFails) {
         EXPECT_EQ(r.failed, 1) << c.step.dump() << " gave: " << out;
         EXPECT_NE(out.find(c.error), std::string::npos) << c.step.dump() << " gave: " << out;
         EXPECT_NE(out.find("print #a.position = (0, 0, 0)"), std::string::npos) << "the object stays where it was: " << out;
+    }
+}
+
+// What used to pass without a word: a folder `prankhouse check` could not read (it stopped there
+// and exited 0), and control bytes from content that reached the terminal as they were.
+TEST(HostileInput, CheckReadsEveryFolderAndNoControlByteReachesTheTerminal) {
+    test::TempFolder dir;
+    std::ofstream(dir.file("good.json")) << R"({"scene": "S", "objects": []})";
+    // A folder whose path is longer than any the system opens, so it cannot be read even by
+    // root; it is made (and removed) from inside, one level at a time.
+    const std::string part(200, 'd');
+    const int levels = 25;
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    auto walkDown = [&](int n) {
+        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(::chdir(part.c_str()), 0);
+    };
+    walkDown(0);
+    for (int i = 0; i < levels; ++i) {
+        ASSERT_EQ(::mkdir(part.c_str(), 0755), 0);
+        ASSERT_EQ(::chdir(part.c_str()), 0);
+    }
+    std::ofstream("lost.json") << R"({"scene": "S", "objects": [{"nmae": "A"}]})";
+    std::filesystem::current_path(cwd);
+    struct Cleanup {
+        std::function<void()> f;
+        ~Cleanup() { f(); }
+    } cleanup{[&] {
+        walkDown(levels);
+        ::unlink("lost.json");
+        for (int i = 0; i < levels; ++i) {
+            ASSERT_EQ(::chdir(".."), 0);
+            ::rmdir(part.c_str());
+        }
+        std::filesystem::current_path(cwd);
+    }};
+
+    struct Case { const char* name; std::string args; int status; std::vector<std::string> says; };
+    test::TempFolder other;
+    std::ofstream(other.file("esc.json")) << "{\"scene\": \"S\", \"objects\": [{\"components\": [{\"type\": \"\\u001b[2J\\u0007\\u009b\"}]}]}";
+    std::ofstream(other.file("esc_scenario.json"))
+        << "{\"scene\": {\"scene\": \"S\", \"objects\": [{\"id\": \"a\", \"name\": \"A\\u001b[31m\"}]},"
+           " \"steps\": [{\"at\": 0, \"do\": \"print\", \"probe\": \"#a.name\"}]}";
+    const Case cases[] = {
+        {"a folder it cannot read", "check " + dir.path(), 2, {"cannot be read (File name too long)", "checked 1 file(s): 1 error(s)"}},
+        {"control bytes in an error line", "check " + other.file("esc.json"), 2,
+         {"unknown component type \"\\x1b[2J\\x07\\xc2\\x9b\""}},
+        {"control bytes in a printed value", "run " + other.file("esc_scenario.json"), 0, {"print #a.name = A\\x1b[31m"}},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(test::runProgram(c.args, out), c.status) << c.name << ": " << out;
+        for (auto& s : c.says) EXPECT_NE(out.find(s), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.name;
+        EXPECT_EQ(out.find('\x07'), std::string::npos) << c.name;
     }
 }

@@ -36,12 +36,28 @@ int usage() {
 
 bool asksForHelp(const std::string& a) { return a == "help" || a == "--help" || a == "-h"; }
 
+// Every .json file below `dir`. A folder that cannot be read is an error of its own, and the
+// walk goes on with the rest: a check that skipped part of the content must not pass.
+void walkFolder(const fs::path& dir, std::vector<std::string>& found, std::vector<std::string>& errors) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    std::vector<fs::path> folders;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code kindError;
+        const fs::file_status st = it->symlink_status(kindError);
+        if (kindError) errors.push_back(it->path().string() + ": cannot be read (" + kindError.message() + ")");
+        else if (fs::is_directory(st)) folders.push_back(it->path());
+        else if (it->is_regular_file(kindError) && it->path().extension() == ".json") found.push_back(it->path().string());
+    }
+    if (ec) errors.push_back(dir.string() + ": cannot be read (" + ec.message() + ")");
+    for (auto& f : folders) walkFolder(f, found, errors);
+}
+
 void collectJson(const fs::path& p, std::vector<std::string>& out, std::vector<std::string>& errors) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
         std::vector<std::string> found;
-        for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path().string());
+        walkFolder(p, found, errors);
         std::sort(found.begin(), found.end());
         out.insert(out.end(), found.begin(), found.end());
     } else if (fs::is_regular_file(p, ec)) {
@@ -58,7 +74,7 @@ int check(const std::vector<std::string>& args) {
     for (auto& p : paths) collectJson(p, files, errors);
     ProjectSettings::get().ensureLoaded();
     for (auto& f : files) SceneLoader::checkFile(f, errors);
-    for (auto& e : errors) std::printf("%s\n", e.c_str());
+    for (auto& e : errors) std::printf("%s\n", printable(e).c_str());
     std::printf("checked %zu file(s): %zu error(s)\n", files.size(), errors.size());
     return errors.empty() ? 0 : 2;
 }
