@@ -37,7 +37,7 @@ static const json* assetArgPath(const json& j, const ParamInfo& p) {
 static bool isVectorArg(const json& j) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const json& e : j)
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+        if (!fitsFloat(e)) return false;
     return true;
 }
 
