@@ -371,6 +371,16 @@ def dummy_controller(name, motion, period):
 # ---- Prefabs ----------------------------------------------------------------------------------
 
 
+ALL_LAYERS = 0xFFFFFFFF
+PLAYER_LAYER = 8  # "Player" in content/settings/project.json
+
+
+def on_layer(tree, layer):
+    tree["layer"] = layer
+    for child in tree.get("children", []):
+        on_layer(child, layer)
+
+
 def capsule_for(p, radius):
     h = height(p)
     return {"type": "CapsuleCollider", "radius": radius, "height": round(h, 3), "center": [0, round(h / 2, 3), 0]}
@@ -385,7 +395,12 @@ def player(kind):
     eye = eye_height(p)
     # In front of the face, so the cap's visor and the nose stay out of the view, and still
     # inside the body's capsule, so the look-at ray does not start by hitting it.
-    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.22], components=[{"type": "Camera", "fov": 65}],
+    # The body is on the player's layer and the eye leaves that layer out: bent over to pick or
+    # carry, the kid's own head and cap would otherwise fill the bottom of the view. Her camera,
+    # the cutscene cameras and the shadows still see the kid.
+    on_layer(rig, "Player")
+    cam = node("Camera", tag="MainCamera", position=[0, eye, 0.22],
+               components=[{"type": "Camera", "fov": 65, "cullingMask": ALL_LAYERS & ~(1 << PLAYER_LAYER)}],
                children=[node("Holder", position=[0.22, -0.3, 0.55])])
     sense = node("ItemSense", components=[{"type": "SphereCollider", "isTrigger": True, "radius": 0.9,
                                            "center": [0, round(hip_height(p), 2), 0]}])
