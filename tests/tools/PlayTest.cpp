@@ -49,6 +49,8 @@ TEST(Play, HelpPrintsTheUsageAndSucceeds) {
         std::string out;
         EXPECT_EQ(runProgram(args, out), 0) << args << ":\n" << out;
         EXPECT_NE(out.find("usage: prankhouse"), std::string::npos) << args << ":\n" << out;
+        // What the options do, not only their names.
+        EXPECT_NE(out.find("start straight in level N"), std::string::npos) << args << ":\n" << out;
         EXPECT_EQ(out.find("unknown"), std::string::npos) << args << ":\n" << out;
         // Help runs nothing.
         EXPECT_EQ(out.find("t=0.000"), std::string::npos) << args << ":\n" << out;

@@ -28,13 +28,30 @@ void printUsage(FILE* to) {
                  "       prankhouse help                 this text\n");
 }
 
+// Help is the usage and what each of play's options does.
+void printHelp() {
+    printUsage(stdout);
+    std::printf("\n"
+                "play (the default) starts the game in a window, from the splash screen:\n"
+                "  --level N          start straight in level N (1-10)\n"
+                "  --scene NAME       start on content/scenes/NAME.json (LevelSelection, GamePlay...)\n"
+                "  --headless         no window: play the front end into level 1, printed as a scenario\n"
+                "  --scenario FILE    play a scenario file headless, or drive a screenshot with it\n"
+                "  --runtime-demo     the bare runtime's demo, headless\n"
+                "  --seed N           roll the dice of an earlier run again (each run prints its seed)\n"
+                "  --fullscreen       fill the screen (F11 toggles it)\n"
+                "  --debug-view       start with the debug view on (F3 toggles it)\n"
+                "  --at SECONDS --screenshot FILE.png [--size WxH]\n"
+                "                     run to that moment without a display and write what the player sees\n");
+}
+
 // A usage mistake: the text on stderr, and the status scripts can tell from a failure.
 int usage() {
     printUsage(stderr);
     return 2;
 }
 
-bool asksForHelp(const std::string& a) { return a == "help" || a == "--help" || a == "-h"; }
+bool isHelpFlag(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // Every .json file below `dir`. A folder that cannot be read is an error of its own, and the
 // walk goes on with the rest: a check that skipped part of the content must not pass.
@@ -101,11 +118,11 @@ int main(int argc, char** argv) {
     ConsoleSink console(LogLevel::Warning);
     ScopedLogSink guard(console);
     // Help asked for, before or after the command, is an answer, not a mistake.
-    bool help = asksForHelp(cmd);
+    bool help = cmd == "help" || isHelpFlag(cmd);
     if (cmd == "play" || cmd == "check" || cmd == "run" || cmd.rfind("--", 0) == 0)
-        for (auto& a : args) help = help || (a == "--help" || a == "-h");
+        help = help || std::any_of(args.begin(), args.end(), isHelpFlag);
     if (help) {
-        printUsage(stdout);
+        printHelp();
         return 0;
     }
     if (cmd == "check") return check(args);
