@@ -1,7 +1,12 @@
 #include "platform/core/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -72,14 +77,57 @@ TimeScale& TimeScale::operator=(float scale) {
 
 // ---- Frame loop -------------------------------------------------------------------------------
 
+namespace {
+
+using ProfileClock = std::chrono::steady_clock;
+
+double secondsSince(ProfileClock::time_point t0) {
+    return std::chrono::duration<double>(ProfileClock::now() - t0).count();
+}
+
+std::string systemName(const System& s) {
+    const char* mangled = typeid(s).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+}  // namespace
+
 template <int List> void World::dispatch() {
-    // Behaviours enabled during the pass wait for the next one.
-    m_lists[List].forEach([](Behaviour& b) {
-        if (!b.m_started) return;
+    auto call = [](Behaviour& b) {
         if constexpr (List == kFixed) b.fixedUpdate();
         else if constexpr (List == kUpdate) b.update();
         else b.lateUpdate();
+    };
+    // Behaviours enabled during the pass wait for the next one.
+    if (!m_profile) {
+        m_lists[List].forEach([&](Behaviour& b) {
+            if (b.m_started) call(b);
+        });
+        return;
+    }
+    m_lists[List].forEach([&](Behaviour& b) {
+        if (!b.m_started) return;
+        std::string what = b.typeName();
+        const auto t0 = ProfileClock::now();
+        call(b);
+        m_profile->add(what, secondsSince(t0));
     });
+}
+
+template <class Step> void World::eachSystem(Step&& step) {
+    if (!m_profile) {
+        for (System* s : m_systemOrder) step(*s);
+        return;
+    }
+    for (System* s : m_systemOrder) {
+        const auto t0 = ProfileClock::now();
+        step(*s);
+        m_profile->add(systemName(*s), secondsSince(t0));
+    }
 }
 
 void World::tick(double realDt) {
@@ -88,7 +136,7 @@ void World::tick(double realDt) {
     if (!(realDt >= 0) || !std::isfinite(realDt)) realDt = 0;
 
     m_time.frameCount++;
-    for (System* s : m_systemOrder) s->beginFrame(*this);
+    eachSystem([&](System& s) { s.beginFrame(*this); });
 
     double capped = std::min(realDt, double(m_time.maximumDeltaTime));
     double dt = capped * m_time.timeScale;
@@ -116,7 +164,7 @@ void World::tick(double realDt) {
         m_time.deltaTime = float(fixed);
         runPendingStarts();
         dispatch<kFixed>();
-        for (System* s : m_systemOrder) s->fixedStep(*this, float(fixed));
+        eachSystem([&](System& s) { s.fixedStep(*this, float(fixed)); });
         m_time.inFixedStep = false;
         m_time.deltaTime = float(dt);
     }
@@ -124,11 +172,17 @@ void World::tick(double realDt) {
 
     runPendingStarts();
     dispatch<kUpdate>();
-    m_scheduler.runDue();
-    for (System* s : m_systemOrder) s->frameUpdate(*this, float(dt));
+    if (m_profile) {
+        const auto t0 = ProfileClock::now();
+        m_scheduler.runDue();
+        m_profile->add("routines", secondsSince(t0));
+    } else {
+        m_scheduler.runDue();
+    }
+    eachSystem([&](System& s) { s.frameUpdate(*this, float(dt)); });
     dispatch<kLate>();
     flushDestroyed();
-    for (System* s : m_systemOrder) s->endOfFrame(*this);
+    eachSystem([&](System& s) { s.endOfFrame(*this); });
     g_current = saved;
 }
 

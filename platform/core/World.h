@@ -87,6 +87,15 @@ constexpr int SceneManager = 900;
 constexpr int Prefs = 1000;
 }  // namespace SystemOrder
 
+// Where a frame's time goes, for benchmarks: while a profile is set on a world, each behaviour
+// call, each system step and the routines are timed and handed to it under what ran (the
+// behaviour's type, the system's class, "routines"). Unset, the frame pays one test per list.
+class FrameProfile {
+public:
+    virtual ~FrameProfile() = default;
+    virtual void add(const std::string& what, double seconds) = 0;
+};
+
 class World {
 public:
     // A frame runs no more fixed steps than this: a frame that would need more (a huge time
@@ -110,6 +119,7 @@ public:
     void setMasterVolume(float v) { m_masterVolume = clamp01(v); }
 
     void tick(double realDt);
+    void setProfile(FrameProfile* profile) { m_profile = profile; }
 
     Scene& activeScene() { return *m_active; }
     Scene& persistentScene() { return *m_persistent; }
@@ -183,12 +193,14 @@ private:
     void destroyRoots(Scene& scene);
     void destroyComponentNow(Component& c);
     template <int List> void dispatch();
+    template <class Step> void eachSystem(Step&& step);
     static void setHierarchyFlags(GameObject& o, bool parentActive, std::vector<GameObject*>& changed);
 
     Time m_time;
     float m_masterVolume = 1.0f;
     double m_fixedAccumulator = 0.0;
     bool m_backlogWarned = false;
+    FrameProfile* m_profile = nullptr;
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     RoutineScheduler m_scheduler;
