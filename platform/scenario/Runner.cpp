@@ -145,7 +145,7 @@ std::string validateStep(const json& s, double fps) {
     }
     if (hasFrame) {
         const json& frame = s["frame"];
-        if (!frame.is_number_integer() || (frame.is_number_integer() && !frame.is_number_unsigned() && frame.get<int64_t>() < 0))
+        if (!frame.is_number_integer() || (!frame.is_number_unsigned() && frame.get<int64_t>() < 0))
             return "\"frame\": expected a whole number >= 0, got " + jsonPreview(frame);
         const double maxFrame = std::floor(kMaxScenarioSeconds * fps);
         if (frame.get<double>() > maxFrame)
