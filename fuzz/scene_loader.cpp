@@ -6,6 +6,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/core/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ph::World* world = [] {
