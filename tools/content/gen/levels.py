@@ -17,7 +17,7 @@ HER_PAPER = "#dreda/" + HOLD_R + "/NewsPaper"
 LEVELS = [
     dict(task="Oil the teacher's treadmill before her evening run.",
          line="She runs every evening. A few drops of oil on that belt...",
-         start=([14.2, 0, -0.2], -90), her=([-9.4, 0, -5.4], 215), arrival=21, opening=0,
+         start=([15.3, 0, -0.4], -90), her=([-9.4, 0, -5.4], 215), arrival=21, opening=0,
          routine=[("R", "ChairReading", [-9.4, 0, -5.4]), ("S", "HallWest", [-4.0, 0, 0.0]), ("S", "Kitchen", [-7.2, 0, 3.0]),
                   ("S", "HallEast", [8.0, 0, 0.0]), ("T", "Treadmill", [8.6, 0, -3.7])]),
     dict(task="Free her cat from its cage - and make sure it finds her.",
