@@ -14,25 +14,16 @@
 #include "cutscenes/Cutscene.h"
 #include "cutscenes/TimelineManager.h"
 #include "platform/content/SceneLoader.h"
+#include "platform/content/SceneRules.h"
 #include "platform/core/Settings.h"
 
 using namespace ph;
+using namespace ph::rules;
 
 namespace {
 
 constexpr int kLevels = 10;  // level indices 0..9
 constexpr int kCharacters = 2;
-
-const FieldValue* valueOf(const ComponentDesc& c, std::string_view field) {
-    for (const FieldValue& v : c.values)
-        if (v.field && v.field->name == field) return &v;
-    return nullptr;
-}
-
-template <class T> bool is(const ComponentDesc& c) {
-    const TypeInfo* t = types().find<T>();
-    return c.type && t && c.type->isA(*t);
-}
 
 bool insideContent(const std::string& file) {
     namespace fs = std::filesystem;
@@ -76,7 +67,7 @@ private:
     }
 
     void entries(const ComponentDesc& c, const std::string& at, const char* field, int want, const char* what) {
-        const FieldValue* f = valueOf(c, field);
+        const FieldValue* f = fieldOf(c, field);
         const std::string here = at + "/" + field;
         const size_t n = f && f->value->is_array() ? f->value->size() : 0;
         if (n != size_t(want)) {
@@ -89,7 +80,7 @@ private:
 
     // The activities are the children of one container, child i for level index i.
     void activities(const ComponentDesc& c, const std::string& at) {
-        const FieldValue* f = valueOf(c, "Activities");
+        const FieldValue* f = fieldOf(c, "Activities");
         if (!f || !f->value->is_string() || !f->scope) {
             fail(at + "/Activities", "not set: the levels have no activities");
             return;

@@ -11,33 +11,13 @@
 #include "interaction/PushController.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/SceneLoader.h"
+#include "platform/content/SceneRules.h"
 #include "platform/nav/NavMeshAgent.h"
 
 using namespace ph;
+using namespace ph::rules;
 
 namespace {
-
-const json* valueOf(const ComponentDesc& c, std::string_view field) {
-    for (const FieldValue& v : c.values)
-        if (v.field && v.field->name == field) return v.value;
-    return nullptr;
-}
-
-bool isSet(const ComponentDesc& c, std::string_view field) {
-    const json* v = valueOf(c, field);
-    return v && !v->is_null();
-}
-
-template <class T> bool is(const ComponentDesc& c) {
-    const TypeInfo* t = types().find<T>();
-    return c.type && t && c.type->isA(*t);
-}
-
-template <class T> bool has(const ObjectDesc& o) {
-    for (const ComponentDesc& c : o.components)
-        if (is<T>(c)) return true;
-    return false;
-}
 
 class Checker {
 public:

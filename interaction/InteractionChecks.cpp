@@ -17,9 +17,11 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/SceneLoader.h"
+#include "platform/content/SceneRules.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace ph;
+using namespace ph::rules;
 
 namespace {
 
@@ -28,17 +30,6 @@ struct Found {
     const ComponentDesc* component;
     std::string pointer;  // of the component
 };
-
-const json* valueOf(const ComponentDesc& c, std::string_view field) {
-    for (const FieldValue& v : c.values)
-        if (v.field && v.field->name == field) return v.value;
-    return nullptr;
-}
-
-bool isSet(const ComponentDesc& c, std::string_view field) {
-    const json* v = valueOf(c, field);
-    return v && !v->is_null();
-}
 
 // The object a reference field names in its file, or null.
 const ObjectDesc* target(const ComponentDesc& c, std::string_view field) {
@@ -51,13 +42,6 @@ const ObjectDesc* target(const ComponentDesc& c, std::string_view field) {
         return it == v.scope->ids.end() ? nullptr : it->second;
     }
     return nullptr;
-}
-
-template <class T> bool has(const ObjectDesc& o) {
-    const TypeInfo* t = types().find<T>();
-    for (const ComponentDesc& c : o.components)
-        if (c.type && t && c.type->isA(*t)) return true;
-    return false;
 }
 
 bool contains(const ObjectDesc& root, const ObjectDesc* o) {
