@@ -3,13 +3,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "bench/BudgetRunner.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
 
@@ -156,14 +156,6 @@ void sceneTeardown() {
     bench::reportRatio("tearing down 20000 objects vs 5000", large.teardown, small.teardown, 4.5, "ms");
 }
 
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
 void repeatedLoads() {
     std::string text = bigScene(200);
     auto doc = std::make_shared<json>(json::parse(text));
@@ -171,13 +163,13 @@ void repeatedLoads() {
     World w;
     SceneLoader::loadNow(w, doc, "scene.json", errors);
     w.tick(1.0 / 60);
-    long first = residentKb();
+    double first = bench::residentMegabytes();
     for (int i = 0; i < 1000; ++i) {
         SceneLoader::loadNow(w, doc, "scene.json", errors);
         w.tick(1.0 / 60);
     }
-    long after = residentKb();
-    bench::reportBudget("resident memory growth over 1000 scene loads", double(after - first) / 1024.0, "MB", 1.0);
+    double after = bench::residentMegabytes();
+    bench::reportBudget("resident memory growth over 1000 scene loads", after - first, "MB", 1.0);
 }
 
 }  // namespace
