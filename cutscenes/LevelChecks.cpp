@@ -43,7 +43,7 @@ public:
     Checker(const PreparedScene& scene, std::vector<std::string>& errors) : m_scene(scene), m_errors(errors) {}
 
     void run() {
-        for (size_t i = 0; i < m_scene.roots.size(); ++i) visit(*m_scene.roots[i], "/objects/" + std::to_string(i));
+        forEachObject(m_scene, [this](const ObjectDesc& o, const std::string& pointer) { visit(o, pointer); });
     }
 
 private:
@@ -63,7 +63,6 @@ private:
             if (is<TimelineManager>(c)) entries(c, at, "Custscens", kCutsceneCount, "a timeline per cutscene value");
             if (is<ActivityManager>(c)) activities(c, at);
         }
-        for (size_t i = 0; i < o.children.size(); ++i) visit(*o.children[i], pointer + "/children/" + std::to_string(i));
     }
 
     void entries(const ComponentDesc& c, const std::string& at, const char* field, int want, const char* what) {

@@ -24,7 +24,7 @@ public:
     Checker(const PreparedScene& scene, std::vector<std::string>& errors) : m_scene(scene), m_errors(errors) {}
 
     void run() {
-        for (size_t i = 0; i < m_scene.roots.size(); ++i) visit(*m_scene.roots[i], "/objects/" + std::to_string(i));
+        forEachObject(m_scene, [this](const ObjectDesc& o, const std::string& pointer) { visit(o, pointer); });
     }
 
 private:
@@ -46,7 +46,6 @@ private:
             if (is<PlayerActivation>(c)) perCharacter(c, at, "Players");
             if (is<DummyPlayerActivator>(c)) perCharacter(c, at, "DummyPlayers");
         }
-        for (size_t i = 0; i < o.children.size(); ++i) visit(*o.children[i], pointer + "/children/" + std::to_string(i));
     }
 
     void seconds(const ComponentDesc& c, const std::string& at, const char* field, const char* what) {

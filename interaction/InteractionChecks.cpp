@@ -56,7 +56,7 @@ public:
     Checker(const PreparedScene& scene, std::vector<std::string>& errors) : m_scene(scene), m_errors(errors) {}
 
     void run() {
-        for (size_t i = 0; i < m_scene.roots.size(); ++i) visit(*m_scene.roots[i], "/objects/" + std::to_string(i));
+        forEachObject(m_scene, [this](const ObjectDesc& o, const std::string& pointer) { visit(o, pointer); });
         checkSharedButtons();
     }
 
@@ -86,7 +86,6 @@ private:
         }
         if (o.tag == "Item" && !hasItem)
             fail(pointer + "/tag", "tagged \"Item\" but the object has no Item: the player's pick would find no settings");
-        for (size_t i = 0; i < o.children.size(); ++i) visit(*o.children[i], pointer + "/children/" + std::to_string(i));
     }
 
     // Fields of its own a behaviour cannot work without, and the GameManager's it takes.

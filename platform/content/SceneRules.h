@@ -2,6 +2,7 @@
 // descriptions hold, before any object is built. The game folders' load checks share them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/content/SceneLoader.h"
@@ -36,6 +37,16 @@ template <class T> bool has(const ObjectDesc& o) {
     for (const ComponentDesc& c : o.components)
         if (is<T>(c)) return true;
     return false;
+}
+
+// Every object of the scene, depth first, with its JSON pointer in the scene file
+// ("/objects/0/children/2").
+template <class F> void forEachObject(const PreparedScene& scene, F&& fn) {
+    auto walk = [&](auto& self, const ObjectDesc& o, const std::string& pointer) -> void {
+        fn(o, pointer);
+        for (size_t i = 0; i < o.children.size(); ++i) self(self, *o.children[i], pointer + "/children/" + std::to_string(i));
+    };
+    for (size_t i = 0; i < scene.roots.size(); ++i) walk(walk, *scene.roots[i], "/objects/" + std::to_string(i));
 }
 
 }  // namespace ph::rules
