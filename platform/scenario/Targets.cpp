@@ -23,12 +23,34 @@ bool resolveTarget(World& w, const std::string& target, GameObject*& obj, Compon
     }
     std::string objPart = target, typePart;
     if (target[0] == '#') {
+        // "#id/Type" names a component; "#id/Child/Grandchild" an object below, by names, as
+        // content references do; "#id/Child/Type" a component of that object.
         size_t slash = target.find('/');
+        std::string below;
         if (slash != std::string::npos) {
             objPart = target.substr(0, slash);
-            typePart = target.substr(slash + 1);
+            below = target.substr(slash + 1);
         }
         obj = findTarget(w, objPart);
+        if (obj && !below.empty()) {
+            size_t last = below.rfind('/');
+            std::string tail = last == std::string::npos ? below : below.substr(last + 1);
+            if (types().find(tail)) {
+                typePart = tail;
+                below = last == std::string::npos ? std::string() : below.substr(0, last);
+            }
+            if (!below.empty()) {
+                Transform* child = obj->transform().find(below);
+                if (!child) {
+                    // One word that is neither reads as a misspelt component type.
+                    error = last == std::string::npos && typePart.empty() ? "unknown component type " + below
+                                                                         : "no object " + objPart + "/" + below;
+                    return false;
+                }
+                obj = &child->gameObject();
+                objPart += "/" + below;
+            }
+        }
     } else {
         obj = w.find(target);
         if (!obj) {

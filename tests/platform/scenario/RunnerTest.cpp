@@ -73,6 +73,24 @@ TEST(ScenarioRunner, FailuresAreCountedAndFormattedAndTheSummaryComesLast) {
     EXPECT_EQ(out.substr(out.size() - 19), "2 passed, 2 failed\n");
 }
 
+TEST(ScenarioRunner, AnIdTargetReachesItsComponentsAndTheObjectsBelowItByName) {
+    json sc = json::parse(R"({"scene": {"scene": "S", "objects": [{"id": "a", "name": "A", "children": [
+            {"name": "Glow", "active": false, "children": [{"name": "Shell", "position": [0, 2, 0],
+             "components": [{"type": "BoxCollider"}]}]}]}]}, "steps": [
+        {"at": 0, "do": "expect", "probe": "#a/Glow.active", "equals": false},
+        {"at": 0, "do": "expect", "probe": "#a/Glow/Shell.position", "equals": [0, 2, 0]},
+        {"at": 0, "do": "expect", "probe": "#a/Glow/Shell/BoxCollider.enabled", "equals": true},
+        {"at": 0, "do": "expect", "probe": "#a/Glo.active", "equals": false},
+        {"at": 0, "do": "expect", "probe": "#a/Glow/Shel.active", "equals": false},
+        {"at": 0, "do": "expect", "probe": "#a/Glow/Rigidbody.isKinematic", "equals": false}]})");
+    ScenarioResult r;
+    std::string out = runScenario(sc, &r);
+    EXPECT_EQ(r.passed, 3) << out;
+    EXPECT_NE(out.find("unknown component type Glo"), std::string::npos) << out;
+    EXPECT_NE(out.find("no object #a/Glow/Shel"), std::string::npos) << out;
+    EXPECT_NE(out.find("#a/Glow has no Rigidbody"), std::string::npos) << out;
+}
+
 TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
     // A boy in a closed pen, a mark outside it, and a lamp straight overhead.
     json scene = json::parse(R"({"scene": "Pen", "objects": [

@@ -448,7 +448,7 @@ def set_pieces():
             part("Body", "box", "door_handle", [0.1, 0.03, 0.0], [0.08, 0.05, 0.1], [0, 30, 80]),
             part("Shackle", "cylinder", "metal", [-0.12, 0.02, 0.08], [0.05, 0.06, 0.02], [80, 0, 0])]),
         node("CakeFirecracker", active=False, position=[-7.6, 1.02, 4.6], children=[
-            part("Tube", "cylinder", "pickable", [0, 0.06, 0], [0.05, 0.14, 0.05]),
+            part("Tube", "cylinder", "fabric_red", [0, 0.06, 0], [0.05, 0.14, 0.05]),
             part("Spark", "sphere", "spark", [0, 0.16, 0], [0.05, 0.05, 0.05])]),
         fx_cluster("Flash", "flame_core", [-7.6, 1.0, 4.6], [[0, 0, 0], [0.2, 0.1, 0], [-0.2, 0.05, 0.1]], 0.7),
         node("CakeRuined", active=False, position=[-7.6, 0.77, 4.6], children=[
@@ -469,7 +469,7 @@ def set_pieces():
         fx_cluster("HairSmoke", "smoke", [-1.4, 0.4, 5.6], [[0, 0, 0], [0.1, 0.25, 0], [-0.05, 0.5, 0.05]], 0.3),
         fx_cluster("Poof", "smoke", [-7.0, 0.8, -9.0], [[0, 0, 0], [0.4, 0.3, 0], [-0.4, 0.4, 0.1], [0, 0.9, 0], [0.2, 0.5, -0.3]], 0.9),
         node("DollOnChair", active=False, position=[-10.5, 0.47, -6.5], rotation=[0, 35, 0], children=[
-            part("Body", "capsule", "pickable", [0, 0.12, 0], [0.1, 0.18, 0.08]),
+            part("Body", "capsule", "fabric_red", [0, 0.12, 0], [0.1, 0.18, 0.08]),
             part("Head", "sphere", "skin_light", [0, 0.26, 0], [0.1, 0.1, 0.1]),
             part("Hair", "sphere", "hair_dark", [0, 0.29, -0.01], [0.11, 0.08, 0.11])]),
         node("PartyBalloons", active=False, children=[

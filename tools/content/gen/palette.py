@@ -125,8 +125,8 @@ PALETTE = {
     "cat_belly": ("#f3e2c8", None),
     "rat_fur": ("#8a8580", None),
     "rat_pink": ("#e6a7b0", None),
-    # What the player can use glows
-    "pickable": ("#ffd23f", "#ffb000"),
+    # What the player can use glows (pickables through a translucent shell round them)
+    "pickable": ("#ffd23f73", "#ffb000"),
     "task_spot": ("#3fe0ff73", "#2fc8ff"),
     # Effects
     "fire": ("#ff7a1a", "#ff6a00"),

@@ -153,65 +153,81 @@ def barrier():
 
 # ---- What the player picks up ---------------------------------------------------------------
 
-def pickable(name, parts, size, center=None, mass=1.0):
-    """The look of a pickable: glowing parts, a solid box the look-at ray and the floor meet, and
-    a body for dropping and throwing. The level adds the pickable behaviour."""
+def glow(parts, margin=0.03):
+    """What tells the player an object can be taken: a translucent, breathing copy of its main
+    parts a little larger all round, as child "Glow". The level's pickable behaviour hides it
+    while the object is carried, so what is in hand shows in its own colours."""
+    shells = []
+    for p in parts:
+        shape = p["components"][0]["shape"]
+        sx, sy, sz = p.get("scale", [1, 1, 1])
+        grow_y = margin / 2 if shape in ("capsule", "cylinder") else margin  # their y scale is half the height
+        shells.append(node(p["name"], position=p.get("position"), rotation=p.get("rotation"),
+                           scale=[sx + margin, sy + grow_y, sz + margin],
+                           components=[{"type": "MeshRenderer", "shape": shape, "material": material("pickable")}]))
+    return node("Glow", children=shells)
+
+
+def pickable(name, parts, size, center=None, mass=1.0, glows=1):
+    """The look of a pickable: its parts, the glow round the first `glows` of them, a solid box
+    the look-at ray and the floor meet, and a body for dropping and throwing. The level adds the
+    pickable behaviour."""
     c = center or [0, size[1] / 2, 0]
     return node(name, components=[
         {"type": "BoxCollider", "center": vec(c), "size": vec(size)},
         {"type": "Rigidbody", "mass": mass},
-    ], children=parts)
+    ], children=parts + [glow(parts[:glows])])
 
 
 PICKABLES = {
-    "oil_can": lambda: pickable("OilCan", [part("Can", "cylinder", "pickable", [0, 0.1, 0], [0.14, 0.2, 0.14]),
+    "oil_can": lambda: pickable("OilCan", [part("Can", "cylinder", "barrier_red", [0, 0.1, 0], [0.14, 0.2, 0.14]),
                                            part("Spout", "cylinder", "metal", [0, 0.25, 0.05], [0.03, 0.14, 0.03], [35, 0, 0])],
                                 [0.16, 0.3, 0.16]),
-    "hammer": lambda: pickable("Hammer", [part("Handle", "cylinder", "pickable", [0, 0.02, 0], [0.04, 0.34, 0.04], [0, 0, 90]),
+    "hammer": lambda: pickable("Hammer", [part("Handle", "cylinder", "wood_light", [0, 0.02, 0], [0.04, 0.34, 0.04], [0, 0, 90]),
                                           part("Head", "box", "metal_dark", [0.17, 0.02, 0], [0.06, 0.06, 0.14])],
-                               [0.4, 0.06, 0.14], [0.03, 0.02, 0]),
-    "firecracker": lambda: pickable("Firecracker", [part("Tube", "cylinder", "pickable", [0, 0.08, 0], [0.06, 0.16, 0.06]),
+                               [0.4, 0.06, 0.14], [0.03, 0.02, 0], glows=2),
+    "firecracker": lambda: pickable("Firecracker", [part("Tube", "cylinder", "fabric_red", [0, 0.08, 0], [0.06, 0.16, 0.06]),
                                                     part("Fuse", "cylinder", "black", [0, 0.19, 0], [0.01, 0.06, 0.01])],
                                     [0.08, 0.22, 0.08]),
-    "rat_box": lambda: pickable("RatBox", [part("Box", "box", "pickable", [0, 0.12, 0], [0.36, 0.24, 0.26]),
+    "rat_box": lambda: pickable("RatBox", [part("Box", "box", "wood_light", [0, 0.12, 0], [0.36, 0.24, 0.26]),
                                            part("Holes", "box", "black", [0, 0.16, 0.131], [0.2, 0.04, 0.01]),
                                            part("Lid", "box", "wood_dark", [0, 0.25, 0], [0.38, 0.02, 0.28])],
                                 [0.38, 0.26, 0.28], mass=2.0),
-    "lighter": lambda: pickable("Lighter", [part("Body", "box", "pickable", [0, 0.05, 0], [0.05, 0.1, 0.025]),
+    "lighter": lambda: pickable("Lighter", [part("Body", "box", "fabric_blue", [0, 0.05, 0], [0.05, 0.1, 0.025]),
                                             part("Top", "box", "metal", [0, 0.11, 0], [0.05, 0.02, 0.025])],
                                 [0.06, 0.12, 0.04]),
-    "cable": lambda: pickable("Cable", [part("Coil", "cylinder", "pickable", [0, 0.04, 0], [0.28, 0.08, 0.28]),
+    "cable": lambda: pickable("Cable", [part("Coil", "cylinder", "black", [0, 0.04, 0], [0.28, 0.08, 0.28]),
                                         part("Plug", "box", "ceramic", [0.16, 0.04, 0], [0.06, 0.04, 0.04]),
                                         part("Dryer", "box", "barrier_red", [-0.02, 0.12, 0], [0.1, 0.08, 0.2])],
-                              [0.3, 0.16, 0.3]),
-    "spray_can": lambda: pickable("SprayCan", [part("Can", "cylinder", "pickable", [0, 0.1, 0], [0.07, 0.2, 0.07]),
+                              [0.3, 0.16, 0.3], glows=3),
+    "spray_can": lambda: pickable("SprayCan", [part("Can", "cylinder", "fabric_green", [0, 0.1, 0], [0.07, 0.2, 0.07]),
                                                part("Cap", "cylinder", "ceramic", [0, 0.22, 0], [0.05, 0.04, 0.05])],
                                   [0.08, 0.24, 0.08]),
-    "key": lambda: pickable("Key", [part("Bow", "cylinder", "pickable", [0, 0.01, 0], [0.06, 0.01, 0.06]),
-                                    part("Blade", "box", "pickable", [0.07, 0.01, 0], [0.09, 0.01, 0.02])],
-                            [0.16, 0.03, 0.06], [0.04, 0.015, 0]),
-    "doll": lambda: pickable("Doll", [part("Body", "capsule", "pickable", [0, 0.12, 0], [0.1, 0.18, 0.08]),
+    "key": lambda: pickable("Key", [part("Bow", "cylinder", "flower_yellow", [0, 0.01, 0], [0.06, 0.01, 0.06]),
+                                    part("Blade", "box", "flower_yellow", [0.07, 0.01, 0], [0.09, 0.01, 0.02])],
+                            [0.16, 0.03, 0.06], [0.04, 0.015, 0], glows=2),
+    "doll": lambda: pickable("Doll", [part("Body", "capsule", "fabric_red", [0, 0.12, 0], [0.1, 0.18, 0.08]),
                                       part("Head", "sphere", "skin_light", [0, 0.26, 0], [0.1, 0.1, 0.1]),
                                       part("Hair", "sphere", "hair_dark", [0, 0.29, -0.01], [0.11, 0.08, 0.11]),
                                       part("EyeL", "sphere", "eye", [-0.02, 0.27, 0.045], [0.02, 0.02, 0.01]),
                                       part("EyeR", "sphere", "eye", [0.02, 0.27, 0.045], [0.02, 0.02, 0.01])],
                              [0.12, 0.32, 0.1]),
-    "spear": lambda: pickable("Spear", [part("Shaft", "cylinder", "pickable", [0, 0, 0], [0.035, 1.6, 0.035], [90, 0, 0]),
+    "spear": lambda: pickable("Spear", [part("Shaft", "cylinder", "wood_light", [0, 0, 0], [0.035, 1.6, 0.035], [90, 0, 0]),
                                         part("Tip", "cone", "metal", [0, 0, 0.86], [0.07, 0.14, 0.07], [90, 0, 0]),
                                         part("Tassel", "sphere", "barrier_red", [0, 0, 0.7], [0.06, 0.06, 0.1])],
-                              [0.08, 0.08, 1.8], [0, 0, 0.05], mass=1.5),
-    "cushion": lambda: pickable("WhoopeeCushion", [part("Bag", "sphere", "pickable", [0, 0.03, 0], [0.26, 0.06, 0.26]),
+                              [0.08, 0.08, 1.8], [0, 0, 0.05], mass=1.5, glows=2),
+    "cushion": lambda: pickable("WhoopeeCushion", [part("Bag", "sphere", "fabric_red", [0, 0.03, 0], [0.26, 0.06, 0.26]),
                                                    part("Neck", "cylinder", "rat_pink", [0, 0.03, 0.15], [0.05, 0.06, 0.05], [90, 0, 0])],
                                 [0.28, 0.07, 0.32], [0, 0.03, 0.02], mass=0.3),
-    "wrench": lambda: pickable("Wrench", [part("Handle", "box", "pickable", [0, 0.015, 0], [0.3, 0.02, 0.04]),
+    "wrench": lambda: pickable("Wrench", [part("Handle", "box", "metal", [0, 0.015, 0], [0.3, 0.02, 0.04]),
                                           part("Jaw", "cylinder", "metal", [0.17, 0.015, 0], [0.07, 0.02, 0.07])],
-                               [0.38, 0.04, 0.08], [0.02, 0.02, 0]),
+                               [0.38, 0.04, 0.08], [0.02, 0.02, 0], glows=2),
     "balloons": lambda: pickable("Balloons", [part("Red", "sphere", "balloon_red", [0, 0.7, 0], [0.3, 0.36, 0.3]),
                                               part("Blue", "sphere", "balloon_blue", [0.2, 0.8, 0.05], [0.3, 0.36, 0.3]),
                                               part("Yellow", "sphere", "balloon_yellow", [-0.18, 0.78, -0.05], [0.3, 0.36, 0.3]),
                                               part("Strings", "cylinder", "ceramic", [0, 0.3, 0], [0.01, 0.6, 0.01]),
-                                              part("Weight", "box", "pickable", [0, 0.03, 0], [0.1, 0.06, 0.1])],
-                                  [0.12, 0.08, 0.12], [0, 0.04, 0], mass=0.4),
+                                              part("Weight", "box", "metal_dark", [0, 0.03, 0], [0.1, 0.06, 0.1])],
+                                  [0.12, 0.08, 0.12], [0, 0.04, 0], mass=0.4, glows=3),
 }
 
 

@@ -100,7 +100,7 @@ class Kit:
     def pickable(self, look, name, position, rotation=None, kind="Objects", fields=None, components=None):
         """A pickable from the props (prefabs/house/props/<look>.json) with its behaviour, carried
         under the kids' shared holder. `kind` is Objects, Doll or Spear."""
-        behaviour = {"type": kind, "parent": "#holder", "position": CARRIED_AT}
+        behaviour = {"type": kind, "parent": "#holder", "position": CARRIED_AT, "glow": self.ref(name) + "/Glow"}
         if kind == "Objects":
             behaviour.update({"drop": True, "thro": False})
         behaviour.update(fields or {})
@@ -116,6 +116,11 @@ class Kit:
         behaviour = {"type": "Item", "ItemImage": image, "positionType": "UpperItem", "OverridePosition": True,
                      "Position": [0, 0, 0.05], "OverrideRotation": True, "Rotation": [0, 90, 0]}
         behaviour.update(fields or {})
+        # An item has no glow field: its pick and drop hide and show the glow, so what is in hand
+        # shows in its own colours.
+        glow = self.ref(name) + "/Glow"
+        behaviour["PickEvent"] = [switch_on(glow, False)] + behaviour.get("PickEvent", [])
+        behaviour["DropEvent"] = [switch_on(glow)] + behaviour.get("DropEvent", [])
         return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"tag": "Item", "components": (components or []) + [behaviour]})
 

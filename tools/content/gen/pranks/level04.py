@@ -68,7 +68,7 @@ def rats(kit):
 
 def open_box():
     """What the placement leaves on the blanket: the box with its lid off."""
-    return [part("Box", "box", "pickable", [0, 0.12, 0], [0.36, 0.24, 0.26]),
+    return [part("Box", "box", "wood_light", [0, 0.12, 0], [0.36, 0.24, 0.26]),
             part("Holes", "box", "black", [0, 0.16, 0.131], [0.2, 0.04, 0.01]),
             part("Lid", "box", "wood_dark", [0.3, 0.02, 0.1], [0.38, 0.02, 0.28], [0, 30, 0])]
 

@@ -18,7 +18,7 @@ BED_SPOT = [9.0, 0, 3.7]
 
 def lit_lighter():
     """What the placement leaves on the blanket: the lighter, lit."""
-    return [part("Body", "box", "pickable", [0, 0.05, 0], [0.05, 0.1, 0.025]),
+    return [part("Body", "box", "fabric_blue", [0, 0.05, 0], [0.05, 0.1, 0.025]),
             part("Top", "box", "metal", [0, 0.11, 0], [0.05, 0.02, 0.025]),
             part("Flame", "sphere", "fire", [0, 0.16, 0], [0.04, 0.08, 0.04]),
             part("Core", "sphere", "flame_core", [0, 0.145, 0], [0.02, 0.04, 0.02])]

@@ -14,8 +14,8 @@ import frontend as F
 from .. import hud
 from ..common import instance, node, shape
 from ..levels import LEVELS
-from ..props import PROPS, part
-from . import CARRIED_AT
+from ..props import PROPS, glow, part
+from . import CARRIED_AT, switch_on
 
 TALK_POINT, CHAIR_POINT = 2, 3                 # her movement points (gen/levels.py)
 HER_CHAIR = LEVELS[7]["routine"][CHAIR_POINT][2]
@@ -88,19 +88,20 @@ def key(kit):
     its box, so the player can walk up to it and take it with USE. Until then it hangs below
     `KeyMount`, which follows her; when it shows, the mount stops, so the key lies where she
     dropped it."""
+    key_parts = [part("Bow", "cylinder", "flower_yellow", [0, 0.015, 0], [0.1, 0.02, 0.1]),
+                 part("Blade", "box", "flower_yellow", [0.11, 0.015, 0], [0.14, 0.015, 0.03]),
+                 part("Bit", "box", "flower_yellow", [0.16, 0.015, 0.025], [0.03, 0.015, 0.03])]
     study_key = node("StudyKey", id=kit.id("Key"), tag="Item", active=False, position=KEY_AT_HER_FEET, rotation=[0, 30, 0],
                      components=[
                          {"type": "Item", "ItemImage": "sprites/items/key.png", "OverridePosition": True,
                           "Position": [0, 0, 0.05],
                           # Taking the key takes both hands: the can is put down.
-                          "PickEvent": [kit.call(kit.ref("SprayCan"), "Objects", "Drop"), kit.show(kit.ref("SprayButton"), False), kit.show(kit.ref("StudyDoorLocked"), False),
+                          "PickEvent": [switch_on(kit.ref("Key") + "/Glow", False), kit.call(kit.ref("SprayCan"), "Objects", "Drop"), kit.show(kit.ref("SprayButton"), False), kit.show(kit.ref("StudyDoorLocked"), False),
                                         kit.show(kit.ref("StudyDoor")),
                                         kit.say("Got the key! Now her study - it is off the hall.")] + kit.help("Take the key to the study door")},
                          {"type": "BoxCollider", "isTrigger": True, "enabled": False, "center": [0, 0.2, 0], "size": [0.7, 0.5, 0.7]},
                          {"type": "TimelineEvents", "OnTimelineStart": hit(kit)}],
-                     children=[part("Bow", "cylinder", "pickable", [0, 0.015, 0], [0.1, 0.02, 0.1]),
-                               part("Blade", "box", "pickable", [0.11, 0.015, 0], [0.14, 0.015, 0.03]),
-                               part("Bit", "box", "pickable", [0.16, 0.015, 0.025], [0.03, 0.015, 0.03])])
+                     children=key_parts + [glow(key_parts)])
     return [node("KeyMount", id=kit.id("KeyMount"), components=[{"type": "ParentConstraint", "sources": ["#dreda"]}],
                  children=[study_key])]
 

@@ -97,7 +97,7 @@ def cushion(kit):
         "AfterTaskDoneEvent": placed + done(kit, "CushionDone", "The cushion is on her seat. Pfft!")},
         also=[kit.hint("Tap USE to hide the cushion on her seat")])
     on_seat = node("CushionOnSeat", id=kit.id("CushionOnSeat"), active=False, position=ON_THE_SEAT, rotation=[0, 35, 0], children=[
-        part("Bag", "sphere", "pickable", [0, 0.03, 0], [0.3, 0.05, 0.3]),
+        part("Bag", "sphere", "fabric_red", [0, 0.03, 0], [0.3, 0.05, 0.3]),
         part("Neck", "cylinder", "rat_pink", [0, 0.03, 0.17], [0.05, 0.05, 0.06], [90, 0, 0])])
     aside = node("CushionAside", id=kit.id("CushionAside"), position=[ON_THE_SEAT[0], -2.0, ON_THE_SEAT[2]])
     # Plain hints (they stay till the next one): the pick's own hint must not be taken away.
