@@ -28,7 +28,7 @@ LEVELS = [
                   ("S", "Pumpkins", [-8.0, 0, 11.0]), ("S", "GardenTable", [1.6, 0, 11.0])]),
     dict(task="Her birthday cake is on the kitchen table. Give it a surprise.",
          line="A firecracker in the cake? It is in her study, on the desk.",
-         start=([-9.5, 0, 9.0], 180), her=([-6.4, 0, 4.6], 270), arrival=25, opening=5,
+         start=([-9.5, 0, 11.2], 180), her=([-6.4, 0, 4.6], 270), arrival=25, opening=5,
          book=[-7.2, 0.79, 4.4],
          routine=[("P", "KitchenTable", [-6.4, 0, 4.6]), ("S", "Dresser", [9.0, 0, 2.6]), ("R", "Bathroom", [0.0, 0, 4.4]),
                   ("S", "HallMiddle", [1.0, 0, 0.0])]),
