@@ -14,5 +14,5 @@ def level(kit):
     return {"objects": [
         kit.door("EastDoorButton", "#hallEastDoor", [12.2, 0, 0], [3.0, 2.0, 2.4]),
         kit.door("GymDoorButton", "#gymDoor", [8.0, 0, -1.4], [2.4, 2.0, 2.8]),
-        kit.spot("OilSpot", [7.7, 0, -5.2], oil, also=[kit.hint("Tap the hand to oil the belt")]),
+        kit.spot("OilSpot", [7.7, 0, -5.2], oil, also=[kit.hint("Tap USE to oil the belt")]),
     ]}

@@ -17,7 +17,7 @@ def level(kit):
         {"type": "DredaTrigger", "TriggerEvents": [kit.play(24)]}], active=False)
     return {"objects": [
         kit.item("hammer", "Hammer", [12.3, 0.92, 18.2], "sprites/items/hammer.png", rotation=[0, 30, 0]),
-        kit.spot("CageSpot", [9.0, 0, 13.0], break_lock, also=[kit.hint("Tap the hand to smash the lock")]),
+        kit.spot("CageSpot", [9.0, 0, 13.0], break_lock, also=[kit.hint("Tap USE to smash the lock")]),
         {"name": "HammerRest", "id": kit.id("HammerRest"), "position": [9.8, 0.3, 12.9]},
         cat_waits,
     ]}
