@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen import common, palette, furniture, house, props, sounds, icons, characters, cutscenes, scenes, gameplay  # noqa: E402
+from gen import common, palette, furniture, house, props, sounds, icons, characters, cutscenes, drives, scenes, gameplay  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -24,6 +24,7 @@ def build():
         module.generate(out)
     characters.generate(out, ROOT)
     cutscenes.generate(out)
+    drives.generate(out)
     scenes.generate(out)
     gameplay.generate(out)
     return out

@@ -22,6 +22,7 @@ The real teacher is expected among the registry's play-mode objects, so her doub
 
 import math
 
+from . import drives as D
 from .common import node, instance, prefab_doc, vec
 from .characters import PREFABS as CHAR_PREFABS
 from .props import part
@@ -103,6 +104,12 @@ class Timeline:
         """(time, position, yaw) keys in world space."""
         self.tracks.append({"type": "transform", "name": name or target.rsplit("/", 1)[-1], "target": target,
                             "keys": [{"time": t, "position": vec(p), "rotation": [0, y, 0]} for t, p, y in keys]})
+        return self
+
+    def pose(self, target, keys, name=None):
+        """(time, position, [pitch, yaw, roll]) keys in world space."""
+        self.tracks.append({"type": "transform", "name": name or target.rsplit("/", 1)[-1], "target": target,
+                            "keys": [{"time": t, "position": vec(p), "rotation": vec(r)} for t, p, r in keys]})
         return self
 
     def turn_local(self, target, keys, name=None):
@@ -295,12 +302,16 @@ def build():
     t.sound((5.5, "voice_seller_talk", 0.8))
     T[9] = t.back_to_play()
 
+    # Her car, limping off on its flat tyre, has just run its nose into the barrier across the
+    # drive (the level stops its drive there): the knock back, the smoke, the last of the air.
     t = Timeline(30, 5.0).begin()
-    t.move("/Car", [(0, [8.0, 0, -13.0], 180), (1.0, [8.0, 0, -13.4], 180), (2.4, [8.05, 0, -15.9], 183),
-                    (5.0, [8.1, 0, -15.95], 185)], "Car")
-    t.show("/Car/Smoke", 2.4, post="active")
-    t.cam((0, [4.4, 1.6, -18.0], [8.0, 0.7, -14.4]), (5.0, [4.8, 1.5, -18.6], [8.0, 0.7, -16.0]))
-    t.sound((0, "car_engine"), (1.2, "tyre_hiss", 0.6), (2.4, "car_crash"))
+    x, _, z = D.STOP
+    lean = D.LIMP_LEAN
+    t.pose("/Car", [(0, [x, 0, z], lean), (0.12, [x, 0, z + 0.14], [0.3, 180.8, 1.8]), (0.45, [x, 0, z + 0.04], lean),
+                    (5.0, [x, 0, z + 0.04], lean)], "Car")
+    t.show("/Car/Smoke", 0.1, post="active")
+    t.cam((0, [11.8, 1.4, -19.3], [8.4, 0.6, -16.0]), (5.0, [11.4, 1.7, -19.6], [8.2, 0.7, -15.6]))
+    t.sound((0, "car_crash"), (0.9, "tyre_hiss", 0.6))
     T[30] = t.chain(10)
 
     t = Timeline(10, 5.0).begin()

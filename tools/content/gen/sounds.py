@@ -386,6 +386,14 @@ def tyre_hiss():
     return normalise(fade(h), 0.6)
 
 
+def tyre_flap():
+    # A flat tyre going round: the slack rubber slaps the road once a turn, with a dull thud.
+    out = silence(0.5)
+    mix(out, mul(osc(70, 0.25, "sine", glide_to=50), env_exp(int(0.25 * RATE), 0.05)), 0, 0.8)
+    mix(out, mul(lowpass(noise(0.12, 181), 1200), env_exp(int(0.12 * RATE), 0.025)), 0.01, 0.6)
+    return normalise(fade(out), 0.6)
+
+
 def treadmill_hum():
     seconds = 2.0
     hum = [a + 0.5 * b for a, b in zip(osc(100, seconds, "saw"), osc(150, seconds, "sine"))]
@@ -536,6 +544,7 @@ def catalogue():
         "car_engine": car_engine(),
         "car_crash": car_crash(),
         "tyre_hiss": tyre_hiss(),
+        "tyre_flap": tyre_flap(),
         "treadmill_hum": treadmill_hum(),
         "fall_thud": fall_thud(),
         "balloon_pop": balloon_pop(),

@@ -5,8 +5,14 @@ into it.
 Her routine (gen/levels.py): she argues with the newspaper seller on the porch (30 s, looking
 down the front path), reads the paper in the living room, then walks out of the front door and
 across the front yard to her car - past the barrier and the drive.
+
+At her car she gets in and drives off (gen/drives.py): briskly on four good tyres, limping on
+the flat one. Out through the gate the car trigger there loses the level (and tells the push,
+should it end later, that she is gone); a barrier across the drive stops the limping car in
+front of it, and the crash (30, then 10) wins.
 """
 
+from .. import drives
 from ..characters import PREFABS as CHARS
 from ..common import instance, node
 from ..levels import LEVELS
@@ -15,6 +21,11 @@ CAR_POINT = LEVELS[4]["routine"][2][2]  # her movement point beside the car
 TYRE_SPOT = [9.8, 0, -14.35]       # east of the front-left tyre (the car faces the gate)
 PUSH_FROM = [-0.35, 0, -17.2]      # behind the barrier's back end; it slides east (+x)
 PARKING_TARGET = [11.5, 0, -17.2]  # the push stops 3.5 short of it: the barrier across the drive
+# The drive from the barrier's north face to the gate trigger: a car in it meets the barrier
+# once that stands across, wherever it has got to.
+GATE_Z = -20.0                     # the gate trigger: 1 m deep across the gateway
+_HIT_SOUTH = GATE_Z + 0.55
+BARRIER_HIT = ([8.0, 0, (drives.BARRIER_FACE + _HIT_SOUTH) / 2], [3.0, 2.0, drives.BARRIER_FACE - _HIT_SOUTH])
 
 
 def pushers(kit):
@@ -30,12 +41,21 @@ def pushers(kit):
                                                        kit.show(kit.ref("PushZone"), False), kit.show("#helpLabel", False)],
                                 "TaskCompletedEvent": [
                                     kit.say("The drive is shut. Now hide - she is coming out to her car!"),
-                                    kit.show(kit.ref("DriveAway"), False), kit.show(kit.ref("Crash"))]}],
+                                    kit.show(kit.ref("LimpAway"), False), kit.show(kit.ref("LimpShut")),
+                                    kit.show(kit.ref("BarrierHit"))]}],
                             "children": [node("PushCamera", position=[0.8, 2.2, -2.6], rotation=[20, -12, 0],
                                               components=[{"type": "Camera"}])]})
     return node("Pushers", id=kit.id("Pushers"), components=[
         {"type": "PlayerActivation", "Players": [kit.ref("BoyPusher"), kit.ref("GirlPusher")]}],
         children=[pusher("boy"), pusher("girl")])
+
+
+def car_at(kit, name, drive, line, active=True):
+    """Her movement point beside the car: she gets in (out of sight inside it), and the car plays
+    `drive` on the level's timeline player for it."""
+    player = kit.ref("DriveOff" if drive == drives.DRIVE else "LimpOff")
+    calls = ([kit.say(line)] if line else []) + [kit.show("#dreda", False), kit.call(player, "PlayableDirector", "play")]
+    return kit.area(name, CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": calls}], active=active)
 
 
 def level(kit):
@@ -51,6 +71,7 @@ def level(kit):
             "OpenedTire": "#car/TyreFLFlat",
             "TaskEvent": [kit.call("#car", "AudioSource", "playClip", "sounds/tyre_hiss.wav")],
             "AfterTaskDoneEvent": [kit.show(kit.ref("TyreSpot"), False), kit.show(kit.ref("PushZone")),
+                                   kit.show(kit.ref("DriveAway"), False), kit.show(kit.ref("LimpAway")),
                                    kit.show(kit.ref("PushHint")),
                                    kit.say("Pssss... flat! Now the barrier on the lawn - slide it across the drive.")]}),
         push_zone,
@@ -59,17 +80,23 @@ def level(kit):
                               "Step up behind the barrier and hold PUSH"), active=False),
         pushers(kit),
         node("ParkingTarget", id=kit.id("ParkingTarget"), position=PARKING_TARGET),
-        # Her car never gets as far as the gate in this level; the push asks for its trigger.
-        kit.area("CarTrigger", [8.0, 0, -20.0], [6.0, 2.0, 1.0], [{"type": "TeacherCarTrigger"}]),
-        # At her car: until the drive is shut she drives off and the level is lost; once it is
-        # shut her car limps into the barrier (30, then 10, which wins).
-        kit.area("DriveAway", CAR_POINT, [3.0, 2.0, 3.0], [{
-            "type": "DredaTrigger", "eventwait": 3,
-            "TriggerEvents": [kit.say("She is getting into her car - too late!"),
-                              kit.call("#car", "AudioSource", "play")],
-            "WaitEvent": [kit.call("#gm", "GameManager", "GameOver")]}]),
-        kit.area("Crash", CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(30)]}],
-                 active=False),
+        # At her car she gets in and drives off: on good tyres, limping on the flat one (the
+        # tyre task swaps the two), the same without a word once the drive is shut.
+        car_at(kit, "DriveAway", drives.DRIVE, "She is getting into her car - too late!"),
+        car_at(kit, "LimpAway", drives.LIMP, "She is limping off on the flat tyre - shut the drive, quick!", active=False),
+        car_at(kit, "LimpShut", drives.LIMP, None, active=False),
+        node("DriveOff", id=kit.id("DriveOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.DRIVE}]),
+        node("LimpOff", id=kit.id("LimpOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.LIMP}]),
+        # Her car out through the gate: the level is lost, and a push that ends after this
+        # only hands the kid back. (The pusher that starts names itself here; the boy's stands
+        # in until then, so a car that passes before anyone pushed still has one to tell.)
+        kit.area("CarTrigger", [8.0, 0, GATE_Z], [6.0, 2.0, 1.0], [{
+            "type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
+            "TriggerEvent": [kit.say("She got away - the drive was open!"), kit.call("#gm", "GameManager", "GameOver", 3.0)]}]),
+        # The barrier across: the limping car stops at it and the crash plays (30, then 10).
+        kit.area("BarrierHit", *BARRIER_HIT, [{"type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
+                                               "TriggerEvent": [kit.call(kit.ref("LimpOff"), "PlayableDirector", "stop"),
+                                                                kit.play(30)]}], active=False),
         # The player's ways in: the hall's east door and the gym door (she uses neither here).
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
         kit.door_sides("GymDoor", "#gymDoor", [([8.0, 0, -0.6], [1.4, 2.0, 1.4]), ([8.0, 0, -3.3], [1.4, 2.0, 1.0])]),
