@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Probes.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 PH_ENUM(ph::CameraClearFlags, {"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4});
 
@@ -44,6 +48,50 @@ Mat4 Camera::view() const {
     const Transform& t = gameObject().transform();
     return Mat4::view(t.position(), t.rotation());
 }
+
+bool Camera::paintsOver() const {
+    return rect.coversScreen() && (clearFlags == CameraClearFlags::Skybox || clearFlags == CameraClearFlags::SolidColor);
+}
+
+size_t firstDrawnCamera(const std::vector<const Camera*>& byDepth) {
+    size_t first = 0;
+    for (size_t i = 0; i < byDepth.size(); ++i)
+        if (byDepth[i]->paintsOver()) first = i;
+    return first;
+}
+
+std::vector<const Camera*> camerasDrawn(World& world) {
+    std::vector<const Camera*> cameras;
+    for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
+        for (auto& owned : scene->objects()) {
+            if (!owned->activeInHierarchy()) continue;
+            for (auto& c : owned->components())
+                if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras.push_back(cam);
+        }
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    cameras.erase(cameras.begin(), cameras.begin() + std::ptrdiff_t(firstDrawnCamera(cameras)));
+    return cameras;
+}
+
+namespace {
+
+// "camera.view": the object of the camera that fills the screen (none between cameras);
+// "cameras.drawn": the objects of every camera drawn, a picture in picture after the view.
+const bool probesRegistered = [] {
+    Probes::addGlobal("camera.view", [](World& world, std::string_view) -> ProbeResult {
+        std::vector<const Camera*> drawn = camerasDrawn(world);
+        if (drawn.empty() || !drawn.front()->rect.coversScreen()) return nlohmann::json(nullptr);
+        return nlohmann::json(drawn.front()->gameObject().name());
+    });
+    Probes::addGlobal("cameras.drawn", [](World& world, std::string_view) -> ProbeResult {
+        nlohmann::json names = nlohmann::json::array();
+        for (const Camera* cam : camerasDrawn(world)) names.push_back(cam->gameObject().name());
+        return names;
+    });
+    return true;
+}();
+
+}  // namespace
 
 PH_REGISTER_TYPE(Camera, "Camera", Behaviour) {
     t.field("fov", &Camera::fov);

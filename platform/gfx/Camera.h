@@ -4,6 +4,9 @@
 // a higher depth and a small rectangle shows as a picture in picture.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
@@ -41,6 +44,16 @@ public:
     Mat4 projection(float aspect) const;
     // World to view space, from the object's world pose (scale ignored).
     Mat4 view() const;
+    // It fills the screen and clears it first, so whatever was drawn before it is hidden.
+    bool paintsOver() const;
 };
+
+class World;
+
+// Of cameras sorted by depth, the first one a frame draws: the last that paints over the whole
+// screen (the ones before it would not show), or 0.
+size_t firstDrawnCamera(const std::vector<const Camera*>& byDepth);
+// The cameras a frame of `world` draws, in drawing order (what a player sees on the screen).
+std::vector<const Camera*> camerasDrawn(World& world);
 
 }  // namespace ph

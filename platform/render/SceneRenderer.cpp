@@ -772,11 +772,7 @@ void SceneRenderer::draw(World& world, const FrameTarget& target) {
     gather(world);
     // A camera whose rectangle a later full-screen camera paints over entirely is not drawn;
     // the first one drawn is the main camera, which places the shadow map.
-    size_t firstDrawn = 0;
-    for (size_t i = 0; i < m_cameras.size(); ++i)
-        if (m_cameras[i]->rect.coversScreen() &&
-            (m_cameras[i]->clearFlags == CameraClearFlags::Skybox || m_cameras[i]->clearFlags == CameraClearFlags::SolidColor))
-            firstDrawn = i;
+    const size_t firstDrawn = firstDrawnCamera(m_cameras);
     if (m_cameras.empty() || !m_cameras[firstDrawn]->rect.coversScreen()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

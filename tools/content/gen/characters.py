@@ -474,6 +474,9 @@ def teacher():
         node("DeathParticle", id="deathParticle", active=False, children=poof),
         # Where the punished player's double stands, in front of her.
         node("DummyMark", position=[0, 0, 0.75], rotation=[0, 180, 0]),
+        # What the HUD's view of her follows: at her eyes, just in front of her face so her own
+        # head stays out of the picture, looking where she looks.
+        node("ViewPoint", position=[0, round(eye_height(p), 2), 0.18], rotation=[6, 0, 0]),
     ])
 
 

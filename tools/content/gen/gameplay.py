@@ -97,6 +97,9 @@ def build():
         node("Level%d" % (i + 1), id=pranks.container_id(i), active=False, children=lv.get("objects", []))
         for i, lv in enumerate(levels)]))
     objects.extend(hud.canvases())
+    # Her view on the HUD goes away with the capture: the punishment fills the screen.
+    for punishment in by_id["dummies"]["children"]:
+        punishment["components"].append({"type": "enemyActiveEvents", "enemyactiveevents": [pranks.switch_on("#dredaView", False)]})
     return {"scene": "GamePlay", "objects": objects}
 
 

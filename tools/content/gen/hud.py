@@ -9,6 +9,8 @@ The shared buttons each have their own place, so two offers at once never hide e
     PICK (interaction) and DOOR top right, USE (action) and PUT (action 1) below them, THROW and
     DROP at the bottom, PUSH at the left of the cluster. E taps the one offered last, F holds
     PUSH, Q drops, Return throws, Esc pauses (and resumes).
+Her view (the camera toggle) opens in the top-right corner, between the banner strip and the
+top of the action cluster; the level timer sits below the top-left buttons, out of its way.
 Nothing sits in the top 90 units, where a banner may show.
 """
 
@@ -17,6 +19,7 @@ import frontend as F
 from .common import node
 
 CONTROLLER = "controllers/hud/pop.json"
+VIEW_CONTROLLER = "controllers/hud/her_view.json"
 
 BUTTON = 190
 GAP = 24
@@ -25,6 +28,10 @@ COL = [-60, -60 - BUTTON - GAP, -60 - 2 * (BUTTON + GAP)]
 ROW = [60, 60 + BUTTON + GAP, 60 + 2 * (BUTTON + GAP)]
 
 SHADE = [0.04, 0.05, 0.1, 0.78]
+# The toggle of her view shows the view's state: the small picture while it is closed, the
+# large one while it is open.
+MINIMIZE = "sprites/hud/camera_minimize.png"
+MAXIMIZE = "sprites/hud/camera_maximize.png"
 HELP = [1.0, 0.86, 0.4, 1]
 
 
@@ -54,7 +61,7 @@ def play_hud():
     inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (640, 130), (0, -105))])
     slot = F.obj("itemSlot", "ItemSlot", [F.rect((0, 0.5), (120, 120), (0, 0)), F.image([0.95, 0.95, 1, 0.92]),
                                           {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}], active=False)
-    timer = F.obj("timer", "Timer", [F.rect((1, 1), (230, 90), (-40, -110)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
+    timer = F.obj("timer", "Timer", [F.rect((0, 1), (230, 90), (40, -230)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
                                      {"type": "MyTimer", "timerText": "#timerText", "levelTime": 180}],
                   [F.obj("timerText", "TimerText", [F.stretch(), rich("3:0", 52)])], active=False)
     help_label = F.obj("helpLabel", "HelpLabel", [F.rect((0.5, 0.5), (1200, 90), (0, 230)), rich("", 46, HELP)], active=False)
@@ -76,8 +83,44 @@ def play_hud():
         action("throwButton", "ThrowButton", "THROW", 0, 0, F.RED, "Return"),
         action("dropButton", "DropButton", "DROP", 1, 0, F.GREY, "Q"),
         action("pushButton", "PushButton", "PUSH", 2, 1, F.PURPLE, "F"),
+        her_view(),
     ]
     return F.canvas("hud", "PlayHud", children, [{"type": "CanvasGroup"}])
+
+
+# Her view on the screen, in fractions of it: [x, y, width, height] from the bottom left. The top
+# edge lines up with the top buttons (110 units down), the bottom stays clear of the action
+# cluster's top row (678 units up) and the right edge keeps the HUD's 40-unit margin.
+VIEW_RECT = [0.70, 0.645, 0.28, 0.253]
+VIEW_FRAME = 6
+
+
+def her_view():
+    """The teacher's view: her eyes' camera drawn over a corner of the play view while it is
+    open, and the toggle that opens and closes it. The camera is the view's first child and the
+    toggle, whose picture shows the state, its second. Closed at the start of a level: while
+    closed the camera is off and the scene is drawn once."""
+    x, y, w, h = VIEW_RECT
+    t = VIEW_FRAME
+
+    def bar(name, anchor, anchor_max, pivot, size):
+        return {"name": name, "components": [F.rect(anchor, size, (0, 0), pivot, anchor_max),
+                                             F.image(F.ORANGE, raycastTarget=False)]}
+
+    frame = {"name": "Frame", "components": [F.rect((x, y), (2 * t, 2 * t), (0, 0), (0.5, 0.5), (x + w, y + h))],
+             "children": [bar("Top", (0, 1), (1, 1), (0.5, 1), (0, t)), bar("Bottom", (0, 0), (1, 0), (0.5, 0), (0, t)),
+                          bar("Left", (0, 0), (0, 1), (0, 0.5), (t, 0)), bar("Right", (1, 0), (1, 1), (1, 0.5), (t, 0))]}
+    camera = F.obj("dredaCamera", "DredaCamera", [
+        # Above the play camera and below the full-screen cutscene and punishment cameras, which
+        # paint over it (so it is not drawn behind them). It sees the kid as she does.
+        {"type": "Camera", "enabled": False, "fov": 60, "depth": 0.5, "rect": VIEW_RECT, "nearClipPlane": 0.1,
+         "farClipPlane": 60},
+        {"type": "ParentConstraint", "sources": ["#dreda/ViewPoint"]},
+        {"type": "Animator", "controller": VIEW_CONTROLLER}], [frame])
+    toggle = F.obj("dredaCameraButton", "DredaCameraButton", [
+        F.rect((x, 1), (130, 100), (-20, -110), (1, 1)), F.image(F.WHITE, sprite=MINIMIZE),
+        {"type": "Button", "onClick": [gm_call("DredaCamera", "#dredaCamera")]}])
+    return F.obj("dredaView", "DredaView", [F.stretch()], [camera, toggle])
 
 
 def overlay():
@@ -140,7 +183,7 @@ def game_manager_fields():
         "DoorButton": "#doorButton", "DoorOpenBtn": "#doorOpenButton", "ActionButton": "#actionButton",
         "ActionButton1": "#actionButton1", "ThrowBtn": "#throwButton", "DropBtn": "#dropButton",
         "InteractionBtn": "#interactionButton",
-        "minimizespirte": "sprites/hud/camera_minimize.png", "maximizesprite": "sprites/hud/camera_maximize.png",
+        "minimizespirte": MINIMIZE, "maximizesprite": MAXIMIZE,
     }
 
 
@@ -161,5 +204,23 @@ def pop_controller():
         ]}]}
 
 
+def view_controller():
+    """Her view opens with its frame popping round the picture and closes at once. The camera is
+    switched with the state, so while closed it costs nothing."""
+    def camera_on(on):
+        return [{"time": 0, "call": "setEnabled", "component": "Camera", "arg": on}]
+
+    def frame(keys):
+        return [{"path": "Frame", "scale": {"x": keys, "y": keys}}]
+    return {"controller": "HerView", "parameters": [{"name": "Open", "type": "bool", "default": False}], "layers": [{
+        "name": "Base", "default": "Closed", "states": [
+            {"name": "Closed", "transforms": frame([[0, 0]]), "events": camera_on(False),
+             "transitions": [{"to": "Open", "conditions": [{"param": "Open", "op": "true"}]}]},
+            {"name": "Open", "length": 0.15, "transforms": frame([[0, 0.9], [0.15, 1]]), "events": camera_on(True),
+             "transitions": [{"to": "Closed", "conditions": [{"param": "Open", "op": "false"}]}]},
+        ]}]}
+
+
 def generate(out):
     out.json("content/" + CONTROLLER, pop_controller())
+    out.json("content/" + VIEW_CONTROLLER, view_controller())

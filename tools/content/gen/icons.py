@@ -1,5 +1,6 @@
-"""Slot pictures for the inventory items the levels add (content/sprites/items/), drawn here as
-flat shapes on a transparent 64 x 64 square so they read on the slot button at phone size."""
+"""Slot pictures for the inventory items the levels add (content/sprites/items/) and the HUD's
+pictures (content/sprites/hud/), drawn here as flat shapes on a 64 x 64 square so they read on
+their buttons at phone size."""
 
 import struct
 import zlib
@@ -49,6 +50,28 @@ ICONS = {
 }
 
 
+BACK = (16, 20, 36, 200)
+WHITE = (245, 245, 250, 255)
+ORANGE = (255, 158, 28, 255)
+
+
+def video_camera(body):
+    """A film camera side on, lens to the right, on a dark square that reads over any room."""
+    lens = [(44, 26 - k, 46 + 2 * k, 38 + k, EDGE) for k in range(6)]
+    return [(0, 0, 64, 64, BACK), (8, 18, 46, 46, EDGE), (10, 20, 44, 44, body)] + lens + \
+        [(45, 27 - k, 45 + 2 * k, 37 + k, body) for k in range(1, 6)] + [(14, 24, 22, 32, EDGE)]
+
+
+HUD_ICONS = {
+    # Her view while it is closed: the camera alone.
+    "camera_minimize": video_camera(WHITE),
+    # While it is open: the camera lit, under a bar that stands for the picture it shows.
+    "camera_maximize": video_camera(ORANGE) + [(8, 6, 56, 12, ORANGE), (8, 52, 56, 58, ORANGE)],
+}
+
+
 def generate(out):
     for name, rects in ICONS.items():
         out.raw("content/sprites/items/%s.png" % name, draw(rects))
+    for name, rects in HUD_ICONS.items():
+        out.raw("content/sprites/hud/%s.png" % name, draw(rects))

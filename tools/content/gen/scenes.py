@@ -79,6 +79,32 @@ def canvas():
                              {"type": "RichText", "fontSize": 40}])])])
 
 
+# Where the punishment is filmed from, in the double's frame (the double at the origin facing
+# +z, her 0.75 m in front of it), best first: from beside the kid, so both faces show, then from
+# behind the kid, then straight down from above the walls (the house has no ceilings), which
+# nothing blocks. The camera takes the first one the room leaves clear.
+PUNISH_SUBJECT = [0, 0.9, 0.38]
+PUNISH_SHOTS = [[1.8, 1.8, -0.5], [-1.8, 1.8, -0.5], [2.0, 1.7, 0.4], [-2.0, 1.7, 0.4], [0.3, 2.1, -1.9],
+                [0.3, 4.4, -0.8]]
+
+
+def punishment(id_, name, which):
+    """One punishment's set: the chosen kid's double (switched on with the set) and the camera
+    that takes over from the captured kid's eyes. The set goes where her DummyMark stands, in
+    front of her, the double facing her."""
+    ref = "#" + id_ + "/"
+    return node(name, id=id_, active=False, components=[
+        {"type": "DummyPlayerActivator", "DummyPlayers": [ref + "BoyDummy", ref + "GirlDummy"]}], children=[
+        instance(CHARS + "boy_dummy_%s.json" % which, name="BoyDummy", active=False),
+        instance(CHARS + "girl_dummy_%s.json" % which, name="GirlDummy", active=False),
+        node("Subject", position=PUNISH_SUBJECT),
+        node("Shots", children=[node("Shot%d" % (k + 1), position=p) for k, p in enumerate(PUNISH_SHOTS)]),
+        node("PunishmentCamera", position=PUNISH_SHOTS[-1], components=[
+            {"type": "Camera", "fov": 58, "depth": 1, "nearClipPlane": 0.1},
+            {"type": "ClearShot", "subject": ref + "Subject",
+             "shots": [ref + "Shots/Shot%d" % (k + 1) for k in range(len(PUNISH_SHOTS))]}])])
+
+
 def common_objects(level_count, tasks, player_starts, her_starts, her_content, routes, activities):
     """What both house scenes share: the managers, the house, the cutscene rig, her car and the
     barrier, the doors, the kids and the teacher, the dummies and the HUD."""
@@ -117,13 +143,8 @@ def common_objects(level_count, tasks, player_starts, her_starts, her_content, r
             "Punish.Player": ["#boy", "#girl"], "Punish.DummyPlayers": "#dummies",
             "Punish.PunishmentType": ["#punishSpank", "#punishEars"], "Punish.DummyPlayerPosition": "#dreda/DummyMark"}}),
         instance(CHARS + "cat.json", name="Cat", id="cat", position=[9.0, 0.1, 14.6], rotation=[0, 200, 0]),
-        node("Dummies", id="dummies", children=[
-            node("PunishSpank", id="punishSpank", active=False, children=[
-                instance(CHARS + "boy_dummy_spank.json", name="BoyDummy"),
-                instance(CHARS + "girl_dummy_spank.json", name="GirlDummy", active=False)]),
-            node("PunishEars", id="punishEars", active=False, children=[
-                instance(CHARS + "boy_dummy_ears.json", name="BoyDummy"),
-                instance(CHARS + "girl_dummy_ears.json", name="GirlDummy", active=False)])]),
+        node("Dummies", id="dummies", children=[punishment("punishSpank", "PunishSpank", "spank"),
+                                                punishment("punishEars", "PunishEars", "ears")]),
         node("DredaPositions", id="routes", children=routes),
         canvas(),
     ]
