@@ -5,7 +5,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Probes.h"
 #include "platform/core/Registry.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
@@ -62,12 +61,11 @@ size_t firstDrawnCamera(const std::vector<const Camera*>& byDepth) {
 
 std::vector<const Camera*> camerasDrawn(World& world) {
     std::vector<const Camera*> cameras;
-    for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
-        for (auto& owned : scene->objects()) {
-            if (!owned->activeInHierarchy()) continue;
-            for (auto& c : owned->components())
-                if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras.push_back(cam);
-        }
+    world.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras.push_back(cam);
+    });
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     cameras.erase(cameras.begin(), cameras.begin() + std::ptrdiff_t(firstDrawnCamera(cameras)));
     return cameras;

@@ -14,6 +14,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Widgets.h"
 #include "props/ArrowLookAt.h"
+#include "props/ClearShot.h"
 #include "props/ParticlesManager.h"
 #include "props/Rotator.h"
 #include "props/SPAWNER.h"
@@ -451,6 +452,27 @@ TEST(PropBehaviours, Table) {
           {0.49, "walk_f walk_f own walk_m own 0 out"},
           {0.53, "walk_f walk_f own walk_m own 1 out"},
           {0.6, "walk_f walk_f own walk_m own 1 out", {}, 600}}},
+        {"ClearShot", "each time its object is switched on, in that frame's late step",
+         R"([{"id": "subject", "position": [0, 1, 0]},
+             {"id": "east", "position": [3, 1, 0]}, {"id": "west", "position": [-3, 1, 0]}, {"id": "above", "position": [0, 6, -1]},
+             {"id": "wallE", "position": [1.5, 1, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 3]}]},
+             {"id": "wallW", "active": false, "position": [-3.15, 1, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 3]}]},
+             {"id": "cam", "components": [{"type": "Camera"},
+               {"type": "ClearShot", "subject": "#subject", "shots": ["#east", "#west", "#above"]}]}])",
+         [](Stage& s) {
+             Transform& c = s.obj("cam").transform();
+             return "shot " + std::to_string(s.get<ClearShot>("cam").chosen) + " at " + vec(c.position()) + ", " +
+                    facing(s, "cam", "subject");
+         },
+         {{0.02, "shot 1 at (-3.0, 1.0, 0.0), facing"},  // the wall hides the subject from the east
+          // A wall just behind the lens counts too: the camera would see its inside.
+          {0.1, "", [](Stage& s) { s.obj("wallW").setActive(true); s.obj("cam").setActive(false); s.obj("cam").setActive(true); }},
+          {0.12, "shot 2 at (0.0, 6.0, -1.0), facing"},
+          // Clearing the walls changes nothing until the camera comes on again.
+          {0.2, "", [](Stage& s) { s.obj("wallE").setActive(false); s.obj("wallW").setActive(false); }},
+          {0.3, "shot 2 at (0.0, 6.0, -1.0), facing"},
+          {0.4, "", [](Stage& s) { s.obj("cam").setActive(false); s.obj("cam").setActive(true); }},
+          {0.42, "shot 0 at (3.0, 1.0, 0.0), facing"}}},
         {"Move", "per frame, 10 units a second of game time",
          R"([{"id": "car", "rotation": [0, 90, 0], "components": [{"type": "Move"}]}])",
          [](Stage& s) { return vec(s.obj("car").transform().position()); },

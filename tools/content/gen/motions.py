@@ -378,8 +378,9 @@ def spanking(period=0.45):
 
 def ear_pulling(period=0.6):
     return merge(pose(ShoulderL=(-20, 0, -40), ElbowL=(-100, 0, 0), Spine=(0, -10, 0)), {
-        "ShoulderR": {"rot": {"x": loop(period, [-115, -125]), "z": const(30)}},
-        "ElbowR": {"rot": {"x": loop(period, [-40, -55])}},
+        # The other hand wags a finger in front of her face, where it does not hide her head.
+        "ShoulderR": {"rot": {"x": loop(period, [-70, -90]), "z": const(15)}},
+        "ElbowR": {"rot": {"x": loop(period, [-70, -95])}},
         "Neck": {"rot": {"y": loop(period * 2, [-10, 10])}},
     })
 

@@ -80,12 +80,13 @@ def canvas():
 
 
 # Where the punishment is filmed from, in the double's frame (the double at the origin facing
-# +z, her 0.75 m in front of it), best first: from beside the kid, so both faces show, then from
-# behind the kid, then straight down from above the walls (the house has no ceilings), which
-# nothing blocks. The camera takes the first one the room leaves clear.
+# +z, her 0.75 m in front of it), best first: from beside the kid, so both faces show (closer in
+# where a hallway's walls are near), then from behind and above the kid, then straight down from
+# above the walls (the house has no ceilings), which nothing blocks. The camera takes the first
+# one the room leaves clear.
 PUNISH_SUBJECT = [0, 0.9, 0.38]
-PUNISH_SHOTS = [[1.8, 1.8, -0.5], [-1.8, 1.8, -0.5], [2.0, 1.7, 0.4], [-2.0, 1.7, 0.4], [0.3, 2.1, -1.9],
-                [0.3, 4.4, -0.8]]
+PUNISH_SHOTS = [[1.8, 1.8, -0.5], [-1.8, 1.8, -0.5], [1.2, 1.9, -0.9], [-1.2, 1.9, -0.9], [2.0, 1.7, 0.4],
+                [-2.0, 1.7, 0.4], [0.5, 2.6, -1.8], [0.3, 4.4, -0.8]]
 
 
 def punishment(id_, name, which):
