@@ -50,15 +50,22 @@ def wing(width, name="Wing"):
     ])
 
 
+# What holds a single door open: "Open" (her own area, the player's DoorOpenClose, the door
+# drivers) and the two sides of a NewDoorController (the player's button on a door she walks
+# through too). The door stands open while any of them is true, so her coming and going never
+# undoes what the player's button did.
+HOLDS = ["Open", "DoorInside", "DoorOutside"]
+
+
 def door_controller(name, angle):
-    return {"controller": name, "parameters": [{"name": "Open", "type": "bool", "default": False}], "layers": [{
+    opens = [{"to": "Opening", "conditions": [{"param": p, "op": "true"}]} for p in HOLDS]
+    return {"controller": name, "parameters": [{"name": p, "type": "bool", "default": False} for p in HOLDS], "layers": [{
         "name": "Base", "default": "Closed", "states": [
-            {"name": "Closed", "transforms": [{"path": "Wing", "rotation": {"y": [[0, 0]]}}],
-             "transitions": [{"to": "Opening", "conditions": [{"param": "Open", "op": "true"}]}]},
+            {"name": "Closed", "transforms": [{"path": "Wing", "rotation": {"y": [[0, 0]]}}], "transitions": opens},
             {"name": "Opening", "length": 0.8, "transforms": [{"path": "Wing", "rotation": {"y": [[0, 0], [0.8, angle]]}}],
-             "transitions": [{"to": "Closing", "conditions": [{"param": "Open", "op": "false"}]}]},
+             "transitions": [{"to": "Closing", "conditions": [{"param": p, "op": "false"} for p in HOLDS]}]},
             {"name": "Closing", "length": 0.8, "transforms": [{"path": "Wing", "rotation": {"y": [[0, angle], [0.8, 0]]}}],
-             "transitions": [{"to": "Opening", "conditions": [{"param": "Open", "op": "true"}]}, {"to": "Closed", "exitTime": 1.0}]},
+             "transitions": opens + [{"to": "Closed", "exitTime": 1.0}]},
         ]}]}
 
 

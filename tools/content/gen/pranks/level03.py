@@ -3,23 +3,30 @@ study for the firecracker on the desk, back to the kitchen while she reads in th
 the firecracker into the cake (4 s later it goes off and she is called to the kitchen), and
 out of the back door. Her scream at the ruined cake completes the level.
 
-Her doors on the way (kitchen, study) close behind anyone who walks out of their reach, so the
-player gets a door button on each side of them: whichever side the player comes from, the
-first tap opens the door."""
+The back door and the study door are the player's alone here (she never walks through them, so
+their own areas, which would shut them behind the player, are off): one door button with an
+area on each side. The kitchen door is on her way too: its button holds it open beside her own
+area (Kit.her_door), so it stays as the player left it after she has walked through."""
 
 from ..layout import DOORS, WALLS
 
 KITCHEN_POINT = 0  # her movement point at the kitchen table (gen/levels.py)
 
+# The kitchen door's button areas: in the hall, the width of the doorway and inside her own
+# area; in the kitchen, beside the doorway west of the wing's sweep (the wing is hinged at the
+# east jamb), off her way between the door and her table. Where she steps into one of them
+# the button's hold flips for as long as she stands there; inside her area nobody sees it.
+KITCHEN_DOOR = [([-8.0, 0, 0.75], [1.2, 2.0, 1.3]), ([-9.15, 0, 2.35], [0.9, 2.0, 1.3])]
+# Where she passes the open wing on her way between the doorway and her table.
+KITCHEN_PASSING = ([-7.2, 0, 2.6], [1.4, 2.0, 2.0])
 
-def two_sided(kit, door, swing):
-    """A door button area on each side of a door in a wall running along x; `swing` is the side
-    (+1 / -1 in z) the wing opens into: that side's area stands beyond the wing's sweep."""
+
+def sides(door, swing):
+    """The two button areas of a door in a wall running along x; `swing` is the side (+1 / -1
+    in z) the wing opens into: that side's area stands beyond the wing's sweep."""
     wall, x, _ = DOORS[door]
     z = WALLS[wall][1]
-    ref = "#" + door[0].lower() + door[1:]
-    return [kit.door(door + "Near", ref, [x, 0, z - swing * 0.75], [2.0, 2.0, 1.3]),
-            kit.door(door + "Far", ref, [x, 0, z + swing * 1.9], [2.0, 2.0, 1.2])]
+    return [([x, 0, z - swing * 0.75], [2.0, 2.0, 1.3]), ([x, 0, z + swing * 1.9], [2.0, 2.0, 1.2])]
 
 
 def level(kit):
@@ -31,12 +38,13 @@ def level(kit):
                                        kit.say("Four seconds... get out of the kitchen!")] + kit.help("Run!"),
             "WaitEvent": blow_up}
     return {"objects": [
-        *two_sided(kit, "BackDoor", -1),
-        *two_sided(kit, "KitchenDoor", +1),
-        *two_sided(kit, "StudyDoor", -1),
+        kit.door_sides("BackDoor", "#backDoor", sides("BackDoor", -1)),
+        *kit.her_door("KitchenDoor", "#kitchenDoor", KITCHEN_DOOR, KITCHEN_PASSING),
+        kit.door_sides("StudyDoor", "#studyDoor", sides("StudyDoor", -1)),
         kit.pickable("firecracker", "Firecracker", [1.9, 0.8, -7.35]),
         kit.spot("CakeSpot", [-8.85, 0, 4.6], cake, also=[kit.hint("Hide the firecracker in her cake")]),
         # Back at her table after the bang: she finds what is left of her cake.
         kit.area("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [
             {"type": "DredaTrigger", "TriggerEvents": [kit.play(6)]}], active=False),
-    ]}
+    ], "opening": [kit.call("#backDoor", "BoxCollider", "setEnabled", False),
+                   kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]}
