@@ -181,7 +181,7 @@ class Kit:
             {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
             for c, size in boxes] + [d])
 
-    def her_door(self, name, door, boxes, passing):
+    def her_door(self, name, door, boxes, passing=None):
         """The player's DOOR on one of her doors, a door she walks through too. Her own area
         (DredaDoor_Open_Close) opens it while she is in it and shuts it whenever anyone walks out,
         so a DoorOpenClose there would be left thinking a shut door open. The player's button
@@ -194,19 +194,21 @@ class Kit:
 
         A wing the player left open stays solid, and her way to the doorway may brush it before
         her own area takes the wing's collider away: `passing` (center, size) is where she comes
-        up beside the open wing: the wing gives way to her there, and is solid again as soon as
-        anyone walks out of the door's own area (she does a step later, in the doorway)."""
+        up beside the open wing (None where her ways keep clear of it): the wing gives way to her
+        there, and is solid again as soon as anyone walks out of the door's own area (she does a
+        step later, in the doorway)."""
         at = boxes[0][0]
         side = name + "Other"
-        wing = door + "/Wing"
-        return [node(name, id=self.id(name), position=at, components=[
+        pieces = [node(name, id=self.id(name), position=at, components=[
                     {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
                     for c, size in boxes] + [
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorInside", "newDoorController": self.ref(side)}]),
                 node(side, id=self.id(side), position=boxes[-1][0], components=[
-                    {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorOutside", "newDoorController": self.ref(name)}]),
-                self.area(name + "Passing", passing[0], passing[1], [{
-                    "type": "DredaTrigger", "TriggerEvents": [self.call(wing, "MeshCollider", "setEnabled", False)]}])]
+                    {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorOutside", "newDoorController": self.ref(name)}])]
+        if passing:
+            pieces.append(self.area(name + "Passing", passing[0], passing[1], [{
+                "type": "DredaTrigger", "TriggerEvents": [self.call(door + "/Wing", "MeshCollider", "setEnabled", False)]}]))
+        return pieces
 
     def spot_done(self, name):
         """Calls that put out a used task spot's ring and beacon (the spot itself stays on: its

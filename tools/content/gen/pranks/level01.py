@@ -1,9 +1,18 @@
 """Level 1, the treadmill: in by the east door, across the hall into the gym while she reads in
 the living room, oil the belt at the spot beside the treadmill, hide behind the weight bench.
 Nine seconds after the oiling she is sent to the treadmill (her last movement point), whose
-task plays the falling cutscene now that the oil is on; its end completes the level."""
+task plays the falling cutscene now that the oil is on; its end completes the level.
+
+The east door is the player's alone (she never comes near it here; its own area, which would
+shut it behind the player, is off). The gym door is on her way to the treadmill: its button
+holds it open beside her own area (Kit.her_door), so it stays as the player left it."""
 
 TREADMILL_POINT = 4  # her movement point at the treadmill (gen/levels.py)
+
+# The gym door's button areas: in the hall, the width of the doorway and inside her own area; in
+# the gym, beside the doorway west of the wing's sweep (it is hinged at the west jamb), off her
+# way from the door to the treadmill.
+GYM_DOOR = [([8.0, 0, -0.75], [1.2, 2.0, 1.3]), ([6.9, 0, -2.3], [0.9, 2.0, 1.3])]
 
 
 def level(kit):
@@ -13,6 +22,6 @@ def level(kit):
                                  kit.help("Hide in the corner by the plant")}
     return {"objects": [
         kit.door("EastDoorButton", "#hallEastDoor", [12.2, 0, 0], [3.0, 2.0, 2.4]),
-        kit.door("GymDoorButton", "#gymDoor", [8.0, 0, -1.4], [2.4, 2.0, 2.8]),
+        *kit.her_door("GymDoorButton", "#gymDoor", GYM_DOOR),
         kit.spot("OilSpot", [7.7, 0, -5.2], oil, also=[kit.hint("Tap USE to oil the belt")]),
-    ]}
+    ], "opening": [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False)]}

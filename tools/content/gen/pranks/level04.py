@@ -93,11 +93,13 @@ def level(kit):
                  active=False),
         rats(kit),
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
-        # The back way out of her room through the bathroom to the hall: her doors, which the
-        # player opens too here. Both swing away from the hall (the bathroom door into the
-        # bathroom, the back door into the bedroom).
-        kit.door_sides("BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.0], [1.0, 2.0, 1.4]), ([1.3, 0, 6.0], [1.2, 2.0, 1.4])]),
-        kit.door_sides("BathHallDoor", "#bathroomDoor", [([-1.0, 0, 3.3], [1.4, 2.0, 1.0]), ([-1.0, 0, 0.8], [1.4, 2.0, 1.2])]),
+        # The back way out of her room through the bathroom to the hall: her doors, which she
+        # walks through on her round and the player opens too here (Kit.her_door). Both swing
+        # away from the hall (the bathroom door into the bathroom, hinged at its east jamb; the
+        # back door into the bedroom, hinged at its south jamb). The areas on their swing sides
+        # stand beside the doorway, clear of the wing's sweep and of her way to her next point.
+        *kit.her_door("BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.4], [1.0, 2.0, 1.2]), ([1.3, 0, 6.0], [1.2, 2.0, 1.2])]),
+        *kit.her_door("BathHallDoor", "#bathroomDoor", [([-2.15, 0, 2.35], [0.9, 2.0, 1.3]), ([-1.0, 0, 0.75], [1.2, 2.0, 1.3])]),
         # Hints where the player needs them.
         kit.passing_hint("YardHint", [13.8, 0, -7.0], [4.0, 2.0, 1.6], "Round the side of the house to the garden shed"),
         kit.passing_hint("ShedHint", [12.6, 0, 15.2], [2.0, 2.0, 1.6], "Look at the box on the bench and tap PICK"),
