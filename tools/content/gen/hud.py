@@ -64,7 +64,8 @@ def play_hud():
     timer = F.obj("timer", "Timer", [F.rect((0, 1), (230, 90), (40, -230)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
                                      {"type": "MyTimer", "timerText": "#timerText", "levelTime": 180}],
                   [F.obj("timerText", "TimerText", [F.stretch(), rich("3:0", 52)])], active=False)
-    help_label = F.obj("helpLabel", "HelpLabel", [F.rect((0.5, 0.5), (1200, 90), (0, 230)), rich("", 46, HELP)], active=False)
+    # Above the middle of the view and below her view's corner, which a long hint would run under.
+    help_label = F.obj("helpLabel", "HelpLabel", [F.rect((0.5, 0.5), (1200, 90), (0, 100)), rich("", 46, HELP)], active=False)
     children = [
         # Under everything: the left half steers, the right half looks.
         F.obj("touchStick", "TouchStick", [F.rect((0, 0), (0, 0), anchor_max=(0.5, 1), pivot=(0.5, 0.5)),
