@@ -4,6 +4,7 @@
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Core.h"
+#include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/Renderer.h"
@@ -34,6 +35,42 @@ std::vector<std::string> checkScene(const json& objects) {
 }
 
 }  // namespace
+
+// What a frame draws, by depth, from the last camera that paints over the whole screen: a corner
+// view goes on top of the play view, a full-screen cutscene camera hides both (and so costs
+// nothing), a camera that only clears depth draws over what is there, a switched-off or inactive
+// one is not drawn.
+TEST(Camera, AFrameDrawsFromTheLastCameraThatPaintsOverTheScreen) {
+    struct Case {
+        const char* objects;
+        const char* drawn;
+    };
+    const char* play = R"({"name": "Play", "components": [{"type": "Camera"}]})";
+    const char* corner = R"({"name": "Corner", "components": [{"type": "Camera", "depth": 0.5, "rect": [0.7, 0.6, 0.28, 0.3]}]})";
+    const Case cases[] = {
+        {"[]", ""},
+        {"[%1]", "Play"},
+        {"[%2, %1]", "Play Corner"},
+        {R"([%1, %2, {"name": "Cutscene", "components": [{"type": "Camera", "depth": 1}]}])", "Cutscene"},
+        {R"([%1, %2, {"name": "Overlay", "components": [{"type": "Camera", "depth": 1, "clearFlags": "Depth"}]}])",
+         "Play Corner Overlay"},
+        {R"([%1, %2, {"name": "Off", "components": [{"type": "Camera", "depth": 1, "enabled": false}]},
+             {"name": "Gone", "active": false, "components": [{"type": "Camera", "depth": 1}]}])", "Play Corner"},
+    };
+    for (const Case& c : cases) {
+        std::string objects = c.objects;
+        for (auto [key, value] : {std::pair{"%1", play}, std::pair{"%2", corner}})
+            for (size_t at; (at = objects.find(key)) != std::string::npos;) objects.replace(at, 2, value);
+        SCOPED_TRACE(objects);
+        World w;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(SceneLoader::loadNow(w, std::make_shared<json>(json{{"scene", "S"}, {"objects", json::parse(objects)}}),
+                                         "s.json", errors));
+        std::string drawn;
+        for (const Camera* cam : camerasDrawn(w)) drawn += (drawn.empty() ? "" : " ") + cam->gameObject().name();
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
 
 TEST(Renderer, SlotsDrawTheSharedAssetUntilTheObjectTakesItsOwnCopy) {
     ph::test::TempContent content;
