@@ -189,8 +189,15 @@ class Kit:
         whose status is that hold): the door stands open while she or the player holds it, her
         coming and going never undoes the player's tap, and every tap shuts or opens it. `door`
         is the door object ("#kitchenDoor"); `boxes` are (center, size) pairs in world
-        coordinates, as for door_sides. The controller's other side ("DoorOutside") has no area
-        (the door swings one way only); it stands at the last box, the far side.
+        coordinates, one on each side of the door, as for door_sides. The controller's other
+        side ("DoorOutside") has no area (the door swings one way only); it stands at the last
+        box.
+
+        Where she walks through the button's areas the controller toggles for her too (its rule
+        for her body): an area away from the swing lies a little inside her own area, which
+        holds the door open from before she steps in until after she has stepped out, so nobody
+        sees it; the one on the swing side stands clear
+        of the wing's sweep (an opening wing would shove the player) and of her ways.
 
         A wing the player left open stays solid, and her way to the doorway may brush it before
         her own area takes the wing's collider away: `passing` (center, size) is where she comes
@@ -203,7 +210,7 @@ class Kit:
                     {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
                     for c, size in boxes] + [
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorInside", "newDoorController": self.ref(side)}]),
-                node(side, id=self.id(side), position=boxes[-1][0], components=[
+                  node(side, id=self.id(side), position=boxes[-1][0], components=[
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorOutside", "newDoorController": self.ref(name)}])]
         if passing:
             pieces.append(self.area(name + "Passing", passing[0], passing[1], [{

@@ -9,10 +9,10 @@ holds it open beside her own area (Kit.her_door), so it stays as the player left
 
 TREADMILL_POINT = 4  # her movement point at the treadmill (gen/levels.py)
 
-# The gym door's button areas: in the hall, the width of the doorway and inside her own area; in
-# the gym, beside the doorway west of the wing's sweep (it is hinged at the west jamb), off her
-# way from the door to the treadmill.
-GYM_DOOR = [([8.0, 0, -0.75], [1.2, 2.0, 1.3]), ([6.9, 0, -2.3], [0.9, 2.0, 1.3])]
+# The gym door's button areas: in the hall, a little inside her own area (she always leaves it
+# before hers); in the gym, beside the doorway west of the wing's sweep (it is hinged at the west
+# jamb), off her way from the door to the treadmill.
+GYM_DOOR = [([8.0, 0, -0.75], [1.0, 2.0, 1.3]), ([6.9, 0, -2.3], [0.9, 2.0, 1.3])]
 
 
 def level(kit):

@@ -12,11 +12,11 @@ from ..layout import DOORS, WALLS
 
 KITCHEN_POINT = 0  # her movement point at the kitchen table (gen/levels.py)
 
-# The kitchen door's button areas: in the hall, the width of the doorway and inside her own
-# area; in the kitchen, beside the doorway west of the wing's sweep (the wing is hinged at the
-# east jamb), off her way between the door and her table. Where she steps into one of them
-# the button's hold flips for as long as she stands there; inside her area nobody sees it.
-KITCHEN_DOOR = [([-8.0, 0, 0.75], [1.2, 2.0, 1.3]), ([-9.15, 0, 2.35], [0.9, 2.0, 1.3])]
+# The kitchen door's button areas: in the hall, a little inside her own area (she always leaves
+# it before hers); in the kitchen, in front of the doorway beyond the wing's sweep and west of
+# the wing's open place (it is hinged at the east jamb), off her way between the door and her
+# table.
+KITCHEN_DOOR = [([-8.0, 0, 0.75], [1.0, 2.0, 1.3]), ([-8.3, 0, 3.5], [1.4, 2.0, 1.2])]
 # Where she passes the open wing on her way between the doorway and her table.
 KITCHEN_PASSING = ([-7.2, 0, 2.6], [1.4, 2.0, 2.0])
 

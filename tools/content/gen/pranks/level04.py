@@ -98,8 +98,8 @@ def level(kit):
         # away from the hall (the bathroom door into the bathroom, hinged at its east jamb; the
         # back door into the bedroom, hinged at its south jamb). The areas on their swing sides
         # stand beside the doorway, clear of the wing's sweep and of her way to her next point.
-        *kit.her_door("BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.4], [1.0, 2.0, 1.2]), ([1.3, 0, 6.0], [1.2, 2.0, 1.2])]),
-        *kit.her_door("BathHallDoor", "#bathroomDoor", [([-2.15, 0, 2.35], [0.9, 2.0, 1.3]), ([-1.0, 0, 0.75], [1.2, 2.0, 1.3])]),
+        *kit.her_door("BathDoor", "#bathBedroomDoor", [([3.8, 0, 6.4], [1.0, 2.0, 1.2]), ([1.3, 0, 6.0], [1.2, 2.0, 1.0])]),
+        *kit.her_door("BathHallDoor", "#bathroomDoor", [([-2.15, 0, 2.35], [0.9, 2.0, 1.3]), ([-1.0, 0, 0.75], [1.0, 2.0, 1.3])]),
         # Hints where the player needs them.
         kit.passing_hint("YardHint", [13.8, 0, -7.0], [4.0, 2.0, 1.6], "Round the side of the house to the garden shed"),
         kit.passing_hint("ShedHint", [12.6, 0, 15.2], [2.0, 2.0, 1.6], "Look at the box on the bench and tap PICK"),
