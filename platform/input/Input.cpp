@@ -11,6 +11,9 @@ struct State {
     // What has been fed since the last frame began.
     Vec2 move, look, stick;
     std::array<bool, size_t(Key::Count)> keys{};
+    // Keys that went down since the last frame: a tap quicker than a frame still shows down for
+    // one frame, as a finger's does.
+    std::array<bool, size_t(Key::Count)> struck{};
     std::vector<Touch> fedTouches;
     Vec2 mouse;
     std::array<bool, 3> buttons{};
@@ -39,7 +42,8 @@ Touch* fedTouch(int id) {
 }
 
 const char* const kKeyNames[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
-                                 "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return"};
+                                 "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return",
+                                 "R",     "T",         "G",           "1",      "2",  "3",    "4",    "5"};
 static_assert(std::size(kKeyNames) == size_t(Key::Count));
 
 }  // namespace
@@ -51,6 +55,16 @@ Key keyFromName(std::string_view name) {
 }
 
 const char* keyName(Key k) { return k < Key::Count ? kKeyNames[size_t(k)] : "?"; }
+
+const char* keyCaption(Key k) {
+    switch (k) {
+        case Key::Return: return "Enter";
+        case Key::Escape: return "Esc";
+        case Key::LeftShift: return "Shift";
+        case Key::LeftControl: return "Ctrl";
+        default: return keyName(k);
+    }
+}
 
 Vec2 Input::moveAxis() {
     Vec2 v = s().move + s().stick;
@@ -79,7 +93,9 @@ void Input::addLookDrag(Vec2 v) {
     if (finite(v)) s().frameDrag = s().frameDrag + v;
 }
 void Input::setKey(Key k, bool down) {
-    if (k < Key::Count) s().keys[size_t(k)] = down;
+    if (k >= Key::Count) return;
+    if (down && !s().keys[size_t(k)]) s().struck[size_t(k)] = true;
+    s().keys[size_t(k)] = down;
 }
 
 void Input::setTouches(std::vector<Touch> touches) {
@@ -149,6 +165,7 @@ void Input::cancelPointers() {
     if (st.buttons[0]) st.pending.push_back({PointerEvent::Type::Up, kMousePointerId, st.mouse, true});
     st.buttons = {};
     st.keys = {};
+    st.struck = {};
 }
 
 void Input::setScreenSize(Vec2 size) {
@@ -160,7 +177,8 @@ void Input::beginFrame() {
     // Edges are measured against the state the game saw last frame.
     st.prevKeys = st.frameKeys;
     st.prevButtons = st.frameButtons;
-    st.frameKeys = st.keys;
+    for (size_t i = 0; i < st.keys.size(); ++i) st.frameKeys[i] = st.keys[i] || st.struck[i];
+    st.struck = {};
     st.frameButtons = st.buttons;
     st.frameTouches = st.fedTouches;
     st.frameEvents = std::move(st.pending);

@@ -4,7 +4,7 @@
 // Feeding happens between frames; beginFrame() turns what was fed into this frame's snapshot,
 // so every reader sees the same input for the whole frame. Pointer presses and releases are
 // also kept as an ordered list of events, so a tap that goes down and up between two frames
-// still reaches the UI.
+// still reaches the UI; a key that does reads down for that one frame.
 #pragma once
 
 #include <array>
@@ -24,12 +24,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return, Count };
+// The digits are the number row's, in order (`Digit1` + n is the digit n + 1).
+enum class Key {
+    W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return,
+    R, T, G, Digit1, Digit2, Digit3, Digit4, Digit5,
+    Count
+};
 
-// A key by its name as scenario and content files write it ("Space", "W", "Escape"); Key::Count
-// if unknown.
+// A key by its name as scenario and content files write it ("Space", "W", "Escape", "1");
+// Key::Count if unknown.
 Key keyFromName(std::string_view name);
 const char* keyName(Key k);
+// The key as a keyboard's cap reads, for the HUD to show ("Enter", "Esc", "1").
+const char* keyCaption(Key k);
 
 // The mouse pointer's id; touches use their own ids (0, 1, ...).
 constexpr int kMousePointerId = -1;

@@ -46,12 +46,43 @@ constexpr float kStickDeadZone = 0.1f;
 
 // ---- KeyShortcut ------------------------------------------------------------------------------
 
-void KeyShortcut::onEnable() { world().system<ControlsSystem>().addShortcut(*this); }
+Key KeyShortcut::currentKey() const {
+    bool digit = key >= Key::Digit1 && key <= Key::Digit5;
+    const Transform* parent = transform().parent();
+    if (!numbered || !digit || !parent) return key;
+    int n = 0;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        GameObject& o = parent->child(i)->gameObject();
+        if (&o == &gameObject()) break;
+        if (!o.activeSelf()) continue;
+        if (auto* k = o.getComponent<KeyShortcut>(); k && k->numbered) ++n;
+    }
+    int k = int(key) + n;
+    return k <= int(Key::Digit5) ? Key(k) : Key::Count;
+}
+
+void KeyShortcut::showLabel(bool keysInUse) {
+    Text* t = label.get();
+    if (!t) return;
+    Key k = currentKey();
+    if (k != Key::Count && t->text != keyCaption(k)) t->text = keyCaption(k);
+    t->gameObject().setActive(keysInUse && k != Key::Count);
+}
+
+void KeyShortcut::onEnable() {
+    auto& c = world().system<ControlsSystem>();
+    c.addShortcut(*this);
+    showLabel(c.keysInUse());
+}
 void KeyShortcut::onDisable() {
     if (auto* c = world().findSystem<ControlsSystem>()) c->removeShortcut(*this);
 }
 
-PH_REGISTER_TYPE(KeyShortcut, "KeyShortcut", Behaviour) { t.field("key", &KeyShortcut::key); }
+PH_REGISTER_TYPE(KeyShortcut, "KeyShortcut", Behaviour) {
+    t.field("key", &KeyShortcut::key);
+    t.field("numbered", &KeyShortcut::numbered);
+    t.field("label", &KeyShortcut::label);
+}
 
 // ---- TouchStick -------------------------------------------------------------------------------
 
@@ -183,7 +214,7 @@ void ControlsSystem::shortcuts(World& w) {
         if (std::any_of(m_held.begin(), m_held.end(), [&](const HeldKey& h) { return h.key == k; })) continue;
         for (auto it = m_shortcuts.rbegin(); it != m_shortcuts.rend(); ++it) {
             KeyShortcut* s = it->get();
-            if (!s || s->key != k || !s->isActiveAndEnabled()) continue;
+            if (!s || !s->isActiveAndEnabled() || s->currentKey() != k) continue;
             GameObject* target = UISystem::handlerObject(&s->gameObject());
             if (!target || !UISystem::reachable(*target)) continue;
             // Only where a finger would reach it: not under a panel, not off the screen.
@@ -197,6 +228,16 @@ void ControlsSystem::shortcuts(World& w) {
     }
 }
 
+void ControlsSystem::labels() {
+    for (size_t i = 0; i < size_t(Key::Count); ++i)
+        if (Input::keyDown(Key(i))) m_keysInUse = true;
+    for (const PointerEvent& e : Input::pointerEvents())
+        if (e.type == PointerEvent::Type::Down && e.pointerId >= 0) m_keysInUse = false;
+    // By index: a label shown may bring a shortcut of its own to the list.
+    for (size_t i = 0; i < m_shortcuts.size(); ++i)
+        if (KeyShortcut* s = m_shortcuts[i].get()) s->showLabel(m_keysInUse);
+}
+
 void ControlsSystem::beginFrame(World& w) {
     for (const PointerEvent& e : Input::pointerEvents()) {
         if (e.type == PointerEvent::Type::Down)
@@ -206,6 +247,7 @@ void ControlsSystem::beginFrame(World& w) {
     }
     followPointers();
     shortcuts(w);
+    labels();
 }
 
 PH_AUTO_SYSTEM(ControlsSystem);

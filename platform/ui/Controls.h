@@ -9,7 +9,9 @@
 //  - A widget with a `KeyShortcut` is pressed through the pointer routing, at its centre, while
 //    its key is held, so a key taps a button (on release, as a finger does) or holds a hold
 //    button. Only a widget a finger could reach there is pressed; of several, the one whose
-//    shortcut was enabled last (the panel opened last).
+//    shortcut was enabled last (the panel opened last). A shortcut's label shows its key to
+//    keyboard players: only once a key has been used, until a finger touches the screen again,
+//    so a phone's HUD carries no letters.
 //
 // Everything here ends in the input snapshot (`Input::setStickAxis`, `Input::addLookDrag`) or
 // in the UI's routing, so no behaviour knows which device it was.
@@ -25,6 +27,16 @@ namespace ph {
 class KeyShortcut final : public Behaviour {
 public:
     Key key = Key::E;
+    // Counts along a row of copies: with a digit key, the n-th active sibling (from 0) that has
+    // a numbered shortcut answers to that digit + n, so slot buttons copied from one template
+    // are 1, 2, 3 in their order. Beyond the last digit a copy has no key.
+    bool numbered = false;
+    // Where the key is shown (a label on the button); it is given the key's caption.
+    Ref<Text> label;
+
+    // The key that presses this widget now; Key::Count when none does.
+    Key currentKey() const;
+    void showLabel(bool keysInUse);
 
     void onEnable() override;
     void onDisable() override;
@@ -66,6 +78,8 @@ public:
 
     void addShortcut(KeyShortcut& k);
     void removeShortcut(KeyShortcut& k);
+    // A key went down since a finger last touched the screen.
+    bool keysInUse() const { return m_keysInUse; }
 
 private:
     struct Drag {
@@ -82,9 +96,11 @@ private:
     void release(const PointerEvent& e);
     void followPointers();
     void shortcuts(World& w);
+    void labels();
 
     Drag m_stick, m_look;
     bool m_rightHeld = false;
+    bool m_keysInUse = false;
     Vec2 m_lastMouse;
     std::vector<Ref<KeyShortcut>> m_shortcuts;
     std::vector<HeldKey> m_held;

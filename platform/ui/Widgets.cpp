@@ -1,5 +1,6 @@
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -57,6 +58,13 @@ ScreenRect Rect::layout(const ScreenRect& parent, float scale) const {
 }
 
 ScreenRect Rect::layout(const ScreenRect& parent, float scale, Vec2 localScale) const {
+    if (const Transform* p = transform().parent())
+        if (auto* row = p->gameObject().getComponent<HorizontalLayoutGroup>(); row && row->enabled())
+            return row->place(*this, parent, scale, localScale);
+    return place(parent, scale, localScale);
+}
+
+ScreenRect Rect::place(const ScreenRect& parent, float scale, Vec2 localScale) const {
     Vec2 span = parent.size();
     Vec2 aMin = parent.min + mul(span, anchorMin);
     Vec2 aMax = parent.min + mul(span, anchorMax);
@@ -71,6 +79,34 @@ ScreenRect Rect::layout(const ScreenRect& parent, float scale, Vec2 localScale) 
 }
 
 ScreenRect Rect::screenRect() const { return UISystem::screenRectOf(gameObject()); }
+
+// ---- HorizontalLayoutGroup --------------------------------------------------------------------
+
+ScreenRect HorizontalLayoutGroup::place(const Rect& child, const ScreenRect& parent, float scale, Vec2 localScale) const {
+    // The row's width and where `child` starts in it, in canvas units.
+    float total = 0, before = 0;
+    int count = 0;
+    for (int i = 0; i < transform().childCount(); ++i) {
+        GameObject& o = transform().child(i)->gameObject();
+        const Rect* r = o.getComponent<Rect>();
+        if (!r || (!o.activeSelf() && r != &child)) continue;
+        if (count++ > 0) total += spacing;
+        if (r == &child) before = total;
+        total += std::max(0.0f, r->size.x);
+    }
+    int column = int(childAlignment) % 3, row = int(childAlignment) / 3;
+    Vec2 span = parent.size();
+    Vec2 sz{std::max(0.0f, child.size.x) * scale, std::max(0.0f, child.size.y) * scale};
+    float rowWidth = total * scale, pad = padding * scale;
+    float x = column == 0 ? pad : column == 1 ? (span.x - rowWidth) * 0.5f : span.x - pad - rowWidth;
+    float y = row == 0 ? span.y - pad - sz.y : row == 1 ? (span.y - sz.y) * 0.5f : pad;
+    Vec2 lo = parent.min + Vec2{x + before * scale, y};
+    // The transform's scale grows the child about its pivot, as it would anywhere else.
+    Vec2 pivotPoint = lo + mul(sz, child.pivot);
+    Vec2 grown = mul(sz, localScale);
+    Vec2 a = pivotPoint - mul(grown, child.pivot), b = a + grown;
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
 
 // ---- Labels -----------------------------------------------------------------------------------
 
@@ -168,6 +204,12 @@ PH_REGISTER_TYPE(Rect, "Rect", Component) {
     t.field("pivot", &Rect::pivot);
     t.field("position", &Rect::position);
     t.field("size", &Rect::size);
+}
+
+PH_REGISTER_TYPE(HorizontalLayoutGroup, "HorizontalLayoutGroup", Behaviour) {
+    t.field("spacing", &HorizontalLayoutGroup::spacing);
+    t.field("padding", &HorizontalLayoutGroup::padding);
+    t.field("childAlignment", &HorizontalLayoutGroup::childAlignment);
 }
 
 PH_REGISTER_TYPE(CanvasGroup, "CanvasGroup", Behaviour) {

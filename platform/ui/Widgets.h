@@ -58,6 +58,9 @@ public:
     ScreenRect layout(const ScreenRect& parent, float scale, Vec2 localScale) const;
     // This widget's rectangle on the screen now (walks up to its canvas).
     ScreenRect screenRect() const;
+
+private:
+    ScreenRect place(const ScreenRect& parent, float scale, Vec2 localScale) const;
 };
 
 // Opacity for a whole subtree; alpha 0 hides it from the pointer as well as from the eye.
@@ -93,6 +96,23 @@ public:
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// Lays its object's active children out in a row, in sibling order, so a panel that gains and
+// loses children (slot buttons) never stacks them and closes the gap one leaves. The row drives
+// their rectangles: of a child's Rect only its size counts (and its transform's scale, which
+// grows it in place without shoving its neighbours). `childAlignment` places the row in the
+// parent: its column the whole row, its row each child; `padding` keeps that far from the edges
+// it is aligned to. While the group is disabled the children keep their own rectangles.
+class HorizontalLayoutGroup final : public Behaviour {
+public:
+    float spacing = 0;  // canvas units between two children
+    float padding = 0;  // canvas units
+    TextAnchor childAlignment = TextAnchor::MiddleLeft;
+
+    // Where `child`, one of this object's children, lies in `parent` (this object's rectangle,
+    // pixels) at `scale` pixels per canvas unit.
+    ScreenRect place(const Rect& child, const ScreenRect& parent, float scale, Vec2 localScale) const;
+};
 
 // A plain label. `text` is UTF-8.
 class Text : public Behaviour {

@@ -1,5 +1,7 @@
 #include "tests/interaction/InteractionFixture.h"
 
+#include "platform/ui/UISystem.h"
+
 using namespace ph;
 using ph::test::InteractionFixture;
 
@@ -126,6 +128,39 @@ TEST_F(Inventory, DroppingTheCurrentItemRemovesItsSlotAndRenumbersHalfASecondLat
     EXPECT_EQ(slot(1)->ItemIndex, 1);
     EXPECT_EQ(log.count("ItemIndexUpdated"), 2);
     (void)b;
+}
+
+TEST_F(Inventory, TheSlotsStandInARowAndADroppedItemsSlotLeavesNoGap) {
+    // The panel as the HUD lays it out: a row centred in a strip, slots copied from a template.
+    auto& hud = world.createObject("Hud");
+    hud.addComponent<Canvas>();
+    panel->setParent(&hud.transform(), false);
+    panel->gameObject().addComponent<Rect>().size = {680, 130};
+    auto& row = panel->gameObject().addComponent<HorizontalLayoutGroup>();
+    row.spacing = 20;
+    row.childAlignment = TextAnchor::MiddleCenter;
+    slotTemplate->addComponent<Rect>().size = {120, 120};
+    const ScreenRect strip = UISystem::screenRectOf(panel->gameObject());
+    auto slotRect = [&](int i) { return UISystem::screenRectOf(slot(i)->gameObject()); };
+    // Side by side, in pick-up order, the row centred in the strip.
+    auto expectRow = [&](int n) {
+        ASSERT_EQ(panel->childCount(), n);
+        for (int i = 0; i + 1 < n; ++i) EXPECT_FLOAT_EQ(slotRect(i + 1).min.x - slotRect(i).max.x, 20) << "slot " << i;
+        EXPECT_FLOAT_EQ((slotRect(0).min.x + slotRect(n - 1).max.x) * 0.5f, strip.center().x);
+    };
+
+    Item* items[] = {&item("A"), &item("B"), &item("C")};
+    for (Item* it : items) carry(*it);
+    expectRow(3);
+
+    // The middle item taken out of the bag and dropped: the last slot closes up to the first.
+    tapSlot(1);
+    ASSERT_TRUE(items[1]->gameObject().activeSelf());
+    controller->Drop();
+    expectRow(2);
+    EXPECT_TRUE(paired());  // the second slot now is the last item's
+    run(0.6);
+    EXPECT_EQ(slot(1)->ItemIndex, 1);
 }
 
 TEST_F(Inventory, DroppingTheOnlyItemFreesTheHandAndTheNextPickStartsAtZero) {

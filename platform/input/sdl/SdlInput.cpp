@@ -73,6 +73,14 @@ Key keyOf(SDL_Scancode s) {
         case SDL_SCANCODE_Q: return Key::Q;
         case SDL_SCANCODE_RETURN: return Key::Return;
         case SDL_SCANCODE_KP_ENTER: return Key::Return;
+        case SDL_SCANCODE_R: return Key::R;
+        case SDL_SCANCODE_T: return Key::T;
+        case SDL_SCANCODE_G: return Key::G;
+        case SDL_SCANCODE_1: return Key::Digit1;
+        case SDL_SCANCODE_2: return Key::Digit2;
+        case SDL_SCANCODE_3: return Key::Digit3;
+        case SDL_SCANCODE_4: return Key::Digit4;
+        case SDL_SCANCODE_5: return Key::Digit5;
         default: return Key::Count;
     }
 }

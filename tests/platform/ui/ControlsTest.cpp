@@ -141,6 +141,12 @@ TEST_F(ControlsTest, AKeyPressesItsWidgetThroughTheRouter) {
     Input::setKey(Key::E, false);
     frame();
     EXPECT_EQ(clicks, 1);
+    // Down and up again between two frames (a quick tap on a slow frame): a tap all the same.
+    Input::setKey(Key::E, true);
+    Input::setKey(Key::E, false);
+    frame();
+    frame();
+    EXPECT_EQ(clicks, 2);
 
     Input::setKey(Key::F, true);
     frame();
@@ -156,14 +162,14 @@ TEST_F(ControlsTest, AKeyPressesItsWidgetThroughTheRouter) {
     frame();
     Input::setKey(Key::E, false);
     frame();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
     panel.setActive(false);
     action.interactable = false;
     Input::setKey(Key::E, true);
     frame();
     Input::setKey(Key::E, false);
     frame();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ControlsTest, EscapeGoesToTheButtonOfThePanelOpenedLast) {
@@ -184,6 +190,64 @@ TEST_F(ControlsTest, EscapeGoesToTheButtonOfThePanelOpenedLast) {
     esc();
     EXPECT_EQ(resume, 1);
     EXPECT_EQ(pause, 1);
+}
+
+TEST_F(ControlsTest, NumberedCopiesAnswerToTheDigitsInTheirOrder) {
+    GameObject& row = w.createObject("Row", &canvasObj->transform());
+    int clicks[3] = {};
+    std::vector<GameObject*> slots;
+    for (int i = 0; i < 3; ++i) {
+        Button& b = button("Slot" + std::to_string(i), {400 + 150.0f * i, 600}, clicks[i], &row);
+        auto& k = b.gameObject().addComponent<KeyShortcut>();
+        k.key = Key::Digit1;
+        k.numbered = true;
+        slots.push_back(&b.gameObject());
+    }
+    auto tap = [&](Key k) {
+        Input::setKey(k, true);
+        frame();
+        Input::setKey(k, false);
+        frame();
+    };
+    tap(Key::Digit2);
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_EQ(clicks[0] + clicks[2], 0);
+    // The first goes: the others move up a digit, and 3 taps nothing.
+    slots[0]->setActive(false);
+    tap(Key::Digit1);
+    tap(Key::Digit3);
+    EXPECT_EQ(clicks[0], 0);
+    EXPECT_EQ(clicks[1], 2);
+    EXPECT_EQ(clicks[2], 0);
+    tap(Key::Digit2);
+    EXPECT_EQ(clicks[2], 1);
+}
+
+TEST_F(ControlsTest, TheKeyShowsOnTheButtonOnlyWhileTheKeysAreInUse) {
+    int clicks = 0;
+    Button& b = button("Drop", {1100, 200}, clicks);
+    GameObject& badge = widget("KeyBadge", {0, 0}, {40, 40}, &b.gameObject());
+    Text& caption = badge.addComponent<Text>();
+    badge.setActive(false);
+    auto& k = b.gameObject().addComponent<KeyShortcut>();
+    k.key = Key::Return;
+    k.label = &caption;
+    frame();
+    EXPECT_FALSE(badge.activeSelf());  // nobody has touched a key: a phone shows no letters
+    Input::setKey(Key::W, true);
+    frame();
+    Input::setKey(Key::W, false);
+    EXPECT_TRUE(badge.activeSelf());
+    EXPECT_EQ(caption.text, "Enter");
+    // Hidden and shown again, the button shows its key at once.
+    b.gameObject().setActive(false);
+    frame();
+    b.gameObject().setActive(true);
+    EXPECT_TRUE(badge.activeSelf());
+    Input::touchBegan(0, {300, 300});
+    frame();
+    EXPECT_FALSE(badge.activeSelf());
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(ControlsTest, TheStoredSensitivityTurnsTheLook) {

@@ -64,6 +64,39 @@ TEST_F(UITest, RectsFollowAnchorsPivotAndCanvasScale) {
     EXPECT_EQ(cr.screenRect(), (ScreenRect{{2040, 1220}, {2440, 1320}}));
 }
 
+TEST_F(UITest, ARowLaysOutItsActiveChildrenInOrderAndClosesGaps) {
+    Input::setScreenSize({2560, 1440});  // two pixels per canvas unit
+    GameObject& panel = widget("Panel", {640, 600}, {600, 200});
+    auto& row = panel.addComponent<HorizontalLayoutGroup>();
+    row.spacing = 20;
+    row.padding = 10;
+    // Whatever their own anchors and positions say, the children go side by side.
+    GameObject* slots[3] = {&widget("A", {0, 0}, {100, 100}, &panel), &widget("B", {0, 0}, {100, 100}, &panel),
+                            &widget("C", {0, 0}, {50, 80}, &panel)};
+    auto rectOf = [&](int i) { return UISystem::screenRectOf(*slots[i]); };
+    // The panel spans x 680..1880 and y 1000..1400 in pixels.
+    struct Case { TextAnchor align; float firstX, firstY; };
+    const Case cases[] = {{TextAnchor::UpperLeft, 700, 1180},
+                          {TextAnchor::MiddleCenter, 1280 - 290, 1100},
+                          {TextAnchor::LowerRight, 1860 - 580, 1020}};
+    for (const Case& c : cases) {
+        row.childAlignment = c.align;
+        EXPECT_EQ(rectOf(0).min, (Vec2{c.firstX, c.firstY})) << int(c.align);
+        EXPECT_EQ(rectOf(1).min.x, c.firstX + 240) << int(c.align);
+        EXPECT_EQ(rectOf(2).min.x, c.firstX + 480) << int(c.align);
+        EXPECT_EQ(rectOf(2).size(), (Vec2{100, 160}));
+    }
+    row.childAlignment = TextAnchor::MiddleLeft;
+    slots[1]->transform().setLocalScale({1.2f, 1.2f, 1});  // a pulse grows it in place
+    EXPECT_EQ(rectOf(2).min.x, 1180);
+    slots[1]->transform().setLocalScale({1, 1, 1});
+    slots[1]->setActive(false);
+    EXPECT_EQ(rectOf(2).min.x, 940);  // straight after the first
+    // A disabled group leaves the children where their own rectangles put them.
+    row.setEnabled(false);
+    EXPECT_EQ(rectOf(0).center(), (Vec2{680, 1000}));
+}
+
 TEST_F(UITest, TopmostOfTwoOverlappingButtonsGetsTheTap) {
     int below = 0, above = 0;
     button("Below", {200, 200}, {100, 100}, below);

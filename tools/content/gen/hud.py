@@ -7,8 +7,12 @@ Three canvases, laid out at 1920 x 1080 and scaled with the screen's height like
     Panels               task, pause, skip prompt, fail, complete, fade and loading
 The shared buttons each have their own place, so two offers at once never hide each other:
     PICK (interaction) and DOOR top right, USE (action) and PUT (action 1) below them, THROW and
-    DROP at the bottom, PUSH at the left of the cluster. E taps the one offered last, F holds
-    PUSH, Q drops, Return throws, Esc pauses (and resumes).
+    DROP at the bottom, PUSH at the left of the cluster.
+Each of them has a key of its own, since two of them may be offered at once (a pickable by a
+door): E picks, G opens doors, R uses, T puts, Q drops, Enter throws, F holds PUSH, 1 to 5 tap
+the inventory's slots and Esc pauses (and resumes). On the panels Enter taps the way on (GO!,
+TRY AGAIN, NEXT, SKIP) and Esc the way back. Once the keys are in use a badge in each button's
+corner shows its key.
 Her view (the camera toggle) opens in the top-right corner, between the banner strip and the
 top of the action cluster; the level timer sits below the top-left buttons, out of its way.
 Nothing sits in the top 90 units, where a banner may show.
@@ -43,11 +47,25 @@ def rich(s, size, color=F.WHITE, align="MiddleCenter"):
     return {"type": "RichText", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
 
 
-def action(id_, name, caption, col, row, color, key=None):
+def key_badge(b, key, numbered=False):
+    """The key that taps the button `b`, with a badge in its top left corner that shows it to
+    keyboard players (the shortcut writes the key's caption into it and shows it once keys are
+    in use)."""
+    badge = F.obj(b["id"] + "Key", "KeyBadge", [F.rect((0, 1), (64, 52), (8, -8)),
+                                                F.image([0.04, 0.05, 0.1, 0.55], raycastTarget=False),
+                                                F.text("", 34, F.WHITE)], active=False)
+    b.setdefault("children", []).append(badge)
+    shortcut = {"type": "KeyShortcut", "key": key, "label": "#" + badge["id"]}
+    if numbered:
+        shortcut["numbered"] = True
+    b["components"].append(shortcut)
+    return b
+
+
+def action(id_, name, caption, col, row, color, key):
     """A shared button: off until a behaviour offers its action on it."""
     b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], 44)
-    if key:
-        F.key(b, key)
+    key_badge(b, key)
     b["active"] = False
     return b
 
@@ -58,9 +76,14 @@ def top_button(id_, name, caption, x, width, clicks, color=F.GREY):
 
 def play_hud():
     # Clear of the top-left buttons (SKIP ends 600 px in) on screens 16:9 and wider.
-    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (640, 130), (0, -105))])
-    slot = F.obj("itemSlot", "ItemSlot", [F.rect((0, 0.5), (120, 120), (0, 0)), F.image([0.95, 0.95, 1, 0.92]),
-                                          {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}], active=False)
+    # The slots line up in a row from the middle, in pick-up order; a dropped item's slot leaves
+    # no gap. Five fit.
+    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0.5, 1), (680, 130), (0, -105)),
+                                                           {"type": "HorizontalLayoutGroup", "spacing": 20,
+                                                            "childAlignment": "MiddleCenter"}])
+    slot = key_badge(F.obj("itemSlot", "ItemSlot", [F.rect((0, 0.5), (120, 120), (0, 0)), F.image([0.95, 0.95, 1, 0.92]),
+                                                    {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}],
+                           active=False), "1", numbered=True)
     timer = F.obj("timer", "Timer", [F.rect((0, 1), (230, 90), (40, -230)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
                                      {"type": "MyTimer", "timerText": "#timerText", "levelTime": 180}],
                   [F.obj("timerText", "TimerText", [F.stretch(), rich("3:0", 52)])], active=False)
@@ -77,10 +100,10 @@ def play_hud():
         top_button("skipLevelButton", "SkipLevel", "SKIP", 400, 200, [gm_call("SkipOpen")]),
         inventory, slot, timer, help_label,
         action("interactionButton", "InteractionButton", "PICK", 0, 2, F.GREEN, "E"),
-        action("doorOpenButton", "DoorOpenButton", "DOOR", 1, 2, F.BLUE, "E"),
-        action("doorButton", "DoorButton", "DOOR", 1, 2, F.BLUE, "E"),
-        action("actionButton", "ActionButton", "USE", 0, 1, F.ORANGE, "E"),
-        action("actionButton1", "ActionButton1", "PUT", 1, 1, F.ORANGE, "E"),
+        action("doorOpenButton", "DoorOpenButton", "DOOR", 1, 2, F.BLUE, "G"),
+        action("doorButton", "DoorButton", "DOOR", 1, 2, F.BLUE, "G"),
+        action("actionButton", "ActionButton", "USE", 0, 1, F.ORANGE, "R"),
+        action("actionButton1", "ActionButton1", "PUT", 1, 1, F.ORANGE, "T"),
         action("throwButton", "ThrowButton", "THROW", 0, 0, F.RED, "Return"),
         action("dropButton", "DropButton", "DROP", 1, 0, F.GREY, "Q"),
         action("pushButton", "PushButton", "PUSH", 2, 1, F.PURPLE, "F"),
@@ -147,27 +170,36 @@ def panel(id_, name, title, title_color, lines, buttons, extra=()):
     return F.obj(id_, name, [F.stretch(), F.image(SHADE)] + list(extra), [box], active=False)
 
 
+def panel_key(p, button_id, key):
+    """The key that taps one of a panel's buttons."""
+    key_badge(next(b for b in p["children"][0]["children"] if b["id"] == button_id), key)
+
+
 def panels():
     task = panel("taskPanel", "TaskPanel", "YOUR TASK", F.ORANGE, [("levelTaskText", "")],
                  [("taskGo", "Go", "GO!", F.GREEN, [gm_call("HideLevelTask")])])
+    panel_key(task, "taskGo", "Return")
     pause = panel("pausePanel", "PausePanel", "PAUSED", F.ORANGE, [("pauseLine", "The teacher waits for you.")],
                   [("pauseMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
                    ("pauseRestart", "Restart", "RESTART", F.BLUE, [gm_call("Restart")]),
                    ("resumeButton", "Resume", "RESUME", F.GREEN, [gm_call("Resume")])])
-    F.key(next(b for b in pause["children"][0]["children"] if b["id"] == "resumeButton"), "Escape")
+    panel_key(pause, "resumeButton", "Escape")
     skip = panel("skipPanel", "SkipPanel", "SKIP THIS LEVEL?", F.ORANGE, [("skipLine", "Watch a short video and go on to the next one.")],
                  [("skipNo", "No", "NO", F.GREY, [gm_call("SkipClose")]),
                   ("skipYes", "Yes", "SKIP", F.GREEN, [gm_call("LevelSkip")])])
-    F.key(next(b for b in skip["children"][0]["children"] if b["id"] == "skipNo"), "Escape")
+    panel_key(skip, "skipNo", "Escape")
+    panel_key(skip, "skipYes", "Return")
     # The fail panel asks for an ad as it opens and refreshes the banner as it closes.
     fail = panel("failPanel", "LevelFailPanel", "CAUGHT!", F.RED, [("failLine", "She saw you. Stay out of her sight and try again.")],
                  [("failMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
                   ("failRestart", "Restart", "TRY AGAIN", F.GREEN, [gm_call("Restart")])],
                  [{"type": "NativeAdsController"}])
+    panel_key(fail, "failRestart", "Return")
     complete = panel("completePanel", "LevelCompletePanel", "PRANK DONE!", F.GREEN, [("completeLine", "She never saw you coming.")],
                      [("completeMenu", "Menu", "MENU", F.GREY, [gm_call("Menu")]),
                       ("completeRestart", "Restart", "AGAIN", F.BLUE, [gm_call("Restart")]),
                       ("nextButton", "Next", "NEXT", F.GREEN, [gm_call("Next")])])
+    panel_key(complete, "nextButton", "Return")
     fade = F.obj("fade", "Fade", [F.stretch(), F.image([0, 0, 0, 1])], active=False)
     return F.canvas("panels", "Panels", [task, pause, skip, fail, complete, fade, F.slider_loading("gameLoading")], sort=10)
 

@@ -55,10 +55,10 @@ def spraying(kit, on):
 def spray_button(kit):
     """SPRAY, a hold button in the free place of the action cluster; F holds it on a desktop. It
     lives on a canvas of the level's own and shows while the can is in hand."""
-    b = F.obj(kit.id("SprayButton"), "SprayButton", [
+    b = hud.key_badge(F.obj(kit.id("SprayButton"), "SprayButton", [
         F.rect((1, 0), (hud.BUTTON, hud.BUTTON), (hud.COL[2], hud.ROW[0])), F.image(F.PURPLE),
-        {"type": "PointerEvents", "onPointerDown": spraying(kit, True), "onPointerUp": spraying(kit, False)},
-        {"type": "KeyShortcut", "key": "F"}], [F.label(kit.id("SprayLabel"), "SPRAY", 44)], active=False)
+        {"type": "PointerEvents", "onPointerDown": spraying(kit, True), "onPointerUp": spraying(kit, False)}],
+        [F.label(kit.id("SprayLabel"), "SPRAY", 44)], active=False), "F")
     return F.canvas(kit.id("Hud"), "Level8Hud", [b])
 
 
