@@ -27,7 +27,7 @@ struct Touch {
 // The digits are the number row's, in order (`Digit1` + n is the digit n + 1).
 enum class Key {
     W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return,
-    R, T, G, Digit1, Digit2, Digit3, Digit4, Digit5,
+    R, T, G, C, Digit1, Digit2, Digit3, Digit4, Digit5,
     Count
 };
 

@@ -76,6 +76,7 @@ Key keyOf(SDL_Scancode s) {
         case SDL_SCANCODE_R: return Key::R;
         case SDL_SCANCODE_T: return Key::T;
         case SDL_SCANCODE_G: return Key::G;
+        case SDL_SCANCODE_C: return Key::C;
         case SDL_SCANCODE_1: return Key::Digit1;
         case SDL_SCANCODE_2: return Key::Digit2;
         case SDL_SCANCODE_3: return Key::Digit3;

@@ -10,7 +10,7 @@ The shared buttons each have their own place, so two offers at once never hide e
     DROP at the bottom, PUSH at the left of the cluster.
 Each of them has a key of its own, since two of them may be offered at once (a pickable by a
 door): E picks, G opens doors, R uses, T puts, Q drops, Enter throws, F holds PUSH, 1 to 5 tap
-the inventory's slots and Esc pauses (and resumes). On the panels Enter taps the way on (GO!,
+the inventory's slots, C opens and closes her view and Esc pauses (and resumes). On the panels Enter taps the way on (GO!,
 TRY AGAIN, NEXT, SKIP) and Esc the way back. Once the keys are in use a badge in each button's
 corner shows its key.
 Her view (the camera toggle) opens in the top-right corner, between the banner strip and the
@@ -144,6 +144,7 @@ def her_view():
     toggle = F.obj("dredaCameraButton", "DredaCameraButton", [
         F.rect((x, 1), (130, 100), (-20, -110), (1, 1)), F.image(F.WHITE, sprite=MINIMIZE),
         {"type": "Button", "onClick": [gm_call("DredaCamera", "#dredaCamera")]}])
+    F.key(toggle, "C")
     return F.obj("dredaView", "DredaView", [F.stretch()], [camera, toggle])
 
 
