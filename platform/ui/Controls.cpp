@@ -44,6 +44,13 @@ constexpr float kStickDeadZone = 0.1f;
 
 }  // namespace
 
+namespace {
+bool g_tapsByKeys = false;
+}  // namespace
+
+void setScenarioTapsByKeys(bool on) { g_tapsByKeys = on; }
+bool scenarioTapsByKeys() { return g_tapsByKeys; }
+
 // ---- KeyShortcut ------------------------------------------------------------------------------
 
 Key KeyShortcut::currentKey() const {

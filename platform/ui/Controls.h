@@ -55,6 +55,13 @@ private:
     bool m_holding = false;
 };
 
+// While on, the scenario steps that tap or hold a widget (click, press, release) strike the key
+// of its KeyShortcut instead of using the pointer (`prankhouse run --keys`), so a scenario that
+// wins a level by taps shows it can be won on the keyboard alone. A widget without a key is then
+// an error of the step.
+void setScenarioTapsByKeys(bool on);
+bool scenarioTapsByKeys();
+
 class ControlsSystem final : public System {
 public:
     void beginFrame(World& w) override;

@@ -1,9 +1,13 @@
 // Scenario steps that act as the player's finger on widgets: click, press, release. A press
 // holds the mouse pointer down on the widget's centre whatever lies above it; moving the mouse
-// (an input step's "mouse" position) drags it; the release lets go where the mouse is.
+// (an input step's "mouse" position) drags it; the release lets go where the mouse is. With the
+// taps played by keys (`run --keys`) they strike the widget's key instead, a frame each way: a
+// click is the key down for a frame and up in the next, where the tap lands; a press holds it,
+// a release lets go. The key reaches the widget only where a finger could.
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/core/Probes.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UISystem.h"
 
 namespace ph {
@@ -32,9 +36,31 @@ std::string unreachable(const GameObject& o, bool needInteraction) {
     return {};
 }
 
+// The key that taps `o` for a keyboard player; Key::Count (and the step's error) when none does.
+Key shortcutKey(StepContext& ctx, const GameObject& o) {
+    auto* k = o.getComponent<KeyShortcut>();
+    Key key = k ? k->currentKey() : Key::Count;
+    if (key == Key::Count) ctx.error = "\"" + o.name() + "\" has no key: a keyboard player cannot tap it";
+    return key;
+}
+
+// The key goes down (or up) and a frame runs, in which the shortcut presses (or lets go of)
+// its widget: the steps after it see what the tap did, as they would after a finger's.
+void strike(StepContext& ctx, Key k, bool down) {
+    Input::setKey(k, down);
+    if (ctx.runFrame) ctx.runFrame();
+}
+
 bool clickStep(StepContext& ctx) {
     GameObject* o = targetObject(ctx);
     if (!o) return false;
+    if (scenarioTapsByKeys()) {
+        Key k = shortcutKey(ctx, *o);
+        if (k == Key::Count) return false;
+        strike(ctx, k, true);
+        strike(ctx, k, false);
+        return true;
+    }
     Button* b = o->getComponent<Button>();
     if (!b) {
         ctx.error = "\"" + o->name() + "\" has no Button";
@@ -55,6 +81,12 @@ bool clickStep(StepContext& ctx) {
 bool pointerStep(StepContext& ctx, bool down) {
     GameObject* o = targetObject(ctx);
     if (!o) return false;
+    if (scenarioTapsByKeys()) {
+        Key k = shortcutKey(ctx, *o);
+        if (k == Key::Count) return false;
+        strike(ctx, k, down);
+        return true;
+    }
     GameObject* target = UISystem::handlerObject(o);
     if (target != o) {
         ctx.error = "\"" + o->name() + "\" has no PointerEvents or other pointer handler";

@@ -11,6 +11,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/Settings.h"
 #include "platform/scenario/Runner.h"
+#include "platform/ui/Controls.h"
 #include "tools/prankhouse/Play.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,9 @@ void printUsage(FILE* to) {
                  "                       [--runtime-demo | --scenario FILE] [--seed N]\n"
                  "                       [--at SECONDS --screenshot FILE.png [--size WxH]]]\n"
                  "       prankhouse check [PATH...]     validate content (default: content/)\n"
-                 "       prankhouse run SCENARIO.json... run scenario files headless\n"
+                 "       prankhouse run [--keys] SCENARIO.json...\n"
+                 "                                      run scenario files headless; --keys taps the\n"
+                 "                                      widgets they tap through their keys\n"
                  "       prankhouse help                 this text\n");
 }
 
@@ -96,7 +99,11 @@ int check(const std::vector<std::string>& args) {
     return errors.empty() ? 0 : 2;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(std::vector<std::string> args) {
+    // The keyboard player's run: the scenarios' taps on widgets strike the widgets' keys.
+    auto keys = std::find(args.begin(), args.end(), "--keys");
+    setScenarioTapsByKeys(keys != args.end());
+    if (keys != args.end()) args.erase(keys);
     if (args.empty()) return usage();
     int status = 0;
     for (auto& a : args) {
