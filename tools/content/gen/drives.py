@@ -129,8 +129,6 @@ DRIVES = {
 }
 
 
-
-
 def generate(out):
     for path, drive in DRIVES.items():
         out.json("content/" + path, drive.doc())

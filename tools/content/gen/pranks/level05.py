@@ -50,11 +50,11 @@ def pushers(kit):
         children=[pusher("boy"), pusher("girl")])
 
 
-def car_at(kit, name, drive, line, active=True):
-    """Her movement point beside the car: she gets in (out of sight inside it), and the car plays
-    `drive` on the level's timeline player for it."""
-    player = kit.ref("DriveOff" if drive == drives.DRIVE else "LimpOff")
-    calls = ([kit.say(line)] if line else []) + [kit.show("#dreda", False), kit.call(player, "PlayableDirector", "play")]
+def car_at(kit, name, player, line, active=True):
+    """Her movement point beside the car: she gets in (out of sight inside it), and the level's
+    timeline player `player` (DriveOff or LimpOff) drives the car away."""
+    calls = ([kit.say(line)] if line else []) + [kit.show("#dreda", False),
+                                                  kit.call(kit.ref(player), "PlayableDirector", "play")]
     return kit.area(name, CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": calls}], active=active)
 
 
@@ -82,9 +82,9 @@ def level(kit):
         node("ParkingTarget", id=kit.id("ParkingTarget"), position=PARKING_TARGET),
         # At her car she gets in and drives off: on good tyres, limping on the flat one (the
         # tyre task swaps the two), the same without a word once the drive is shut.
-        car_at(kit, "DriveAway", drives.DRIVE, "She is getting into her car - too late!"),
-        car_at(kit, "LimpAway", drives.LIMP, "She is limping off on the flat tyre - shut the drive, quick!", active=False),
-        car_at(kit, "LimpShut", drives.LIMP, None, active=False),
+        car_at(kit, "DriveAway", "DriveOff", "She is getting into her car - too late!"),
+        car_at(kit, "LimpAway", "LimpOff", "She is limping off on the flat tyre - shut the drive, quick!", active=False),
+        car_at(kit, "LimpShut", "LimpOff", None, active=False),
         node("DriveOff", id=kit.id("DriveOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.DRIVE}]),
         node("LimpOff", id=kit.id("LimpOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.LIMP}]),
         # Her car out through the gate: the level is lost, and a push that ends after this
