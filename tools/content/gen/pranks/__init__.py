@@ -52,6 +52,14 @@ def level(i):
     return module.level(Kit(i))
 
 
+def areas(boxes):
+    """Trigger boxes standing on the floor, given as (center, size) pairs in world coordinates,
+    for an object placed at the first center."""
+    at = boxes[0][0]
+    return [{"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
+            for c, size in boxes]
+
+
 class Kit:
     """Builders for one level. Ids are made unique by the level's prefix: kit.id("Oil") is "l1Oil"
     in level 1, kit.ref("Oil") is "#l1Oil"."""
@@ -174,12 +182,9 @@ class Kit:
         one where the door swings away from the player, one on its swing side standing clear of
         the wing's sweep, so the opening wing never shoves the player out of reach. `boxes`:
         (center, size) pairs in world coordinates; the object stands at the first one."""
-        at = boxes[0][0]
         d = {"type": "DoorOpenClose", "doormode": mode, "Door": door_ref}
         d.update(fields or {})
-        return node(name, id=self.id(name), position=at, components=[
-            {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
-            for c, size in boxes] + [d])
+        return node(name, id=self.id(name), position=boxes[0][0], components=areas(boxes) + [d])
 
     def her_door(self, name, door, boxes, passing=None):
         """The player's DOOR on one of her doors, a door she walks through too. Her own area
@@ -196,19 +201,16 @@ class Kit:
         Where she walks through the button's areas the controller toggles for her too (its rule
         for her body): an area away from the swing lies a little inside her own area, which
         holds the door open from before she steps in until after she has stepped out, so nobody
-        sees it; the one on the swing side stands clear
-        of the wing's sweep (an opening wing would shove the player) and of her ways.
+        sees it; the one on the swing side stands clear of the wing's sweep (an opening wing
+        would shove the player) and of her ways.
 
         A wing the player left open stays solid, and her way to the doorway may brush it before
         her own area takes the wing's collider away: `passing` (center, size) is where she comes
         up beside the open wing (None where her ways keep clear of it): the wing gives way to her
         there, and is solid again as soon as anyone walks out of the door's own area (she does a
         step later, in the doorway)."""
-        at = boxes[0][0]
         side = name + "Other"
-        pieces = [node(name, id=self.id(name), position=at, components=[
-                    {"type": "BoxCollider", "isTrigger": True, "center": [c[0] - at[0], 1.0, c[2] - at[2]], "size": size}
-                    for c, size in boxes] + [
+        pieces = [node(name, id=self.id(name), position=boxes[0][0], components=areas(boxes) + [
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorInside", "newDoorController": self.ref(side)}]),
                   node(side, id=self.id(side), position=boxes[-1][0], components=[
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorOutside", "newDoorController": self.ref(name)}])]
