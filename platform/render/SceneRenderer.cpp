@@ -106,6 +106,14 @@ struct SceneRenderer::ShadowMap {
     float radius = 0;
     Vec3 sunDirection;
     uint64_t staticVersion = 0;
+    // The map the surfaces read: the texels what moves was drawn over last frame, which are
+    // copied back from the static map before this frame's movers are drawn. Copying only these
+    // instead of the whole map keeps the frame from moving megabytes for a few characters.
+    struct Rect {
+        int x0, y0, x1, y1;  // texels, x1 and y1 past the end
+    };
+    std::vector<Rect> dirty;
+    bool wholeDirty = true;  // not yet a copy of the static map
 };
 
 struct SceneRenderer::Lights {
@@ -1115,6 +1123,7 @@ void SceneRenderer::drawTransparent(const CameraPass& pass) {
 void SceneRenderer::drawShadowMaps(const CameraPass& main) {
     if (!m_lights->sunShadows || !m_staticShadow->framebuffer || !m_shadow->framebuffer) {
         m_staticShadow->valid = m_shadow->valid = false;
+        m_shadow->wholeDirty = true;
         return;
     }
     // What the camera sees up to the shadows' reach: a sphere round that slice of its view.
@@ -1148,13 +1157,58 @@ void SceneRenderer::drawShadowMaps(const CameraPass& main) {
     }
     // The map the surfaces read: a copy of the static one with what moves drawn over it, so a
     // pixel looks up one map. Only casters near the view's slice are drawn.
+    ShadowMap& live = *m_shadow;
+    if (redraw || live.size != stat.size) live.wholeDirty = true;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stat.framebuffer.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadow->framebuffer.id());
-    glBlitFramebuffer(0, 0, stat.size, stat.size, 0, 0, m_shadow->size, m_shadow->size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live.framebuffer.id());
+    if (live.wholeDirty) {
+        glBlitFramebuffer(0, 0, stat.size, stat.size, 0, 0, live.size, live.size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    } else {
+        for (const ShadowMap::Rect& r : live.dirty)
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    renderShadow(*m_shadow, stat.viewProj, sunView(centre, radius, stat.size), false);
-    m_shadow->matrix = stat.matrix;
+    const Mat4 cull = sunView(centre, radius, stat.size);
+    renderShadow(live, stat.viewProj, cull, false);
+    live.matrix = stat.matrix;
+    markMovingCasters(live, cull);
+}
+
+// Remembers the texels of `map` this frame's moving casters inside `cull` may have covered: the
+// square round each one's bounding sphere, overlapping squares joined.
+void SceneRenderer::markMovingCasters(ShadowMap& map, const Mat4& cull) {
+    Vec4 planes[6];
+    extractPlanes(cull, planes);
+    // Map coordinates (0..1) per metre across the sun's view; the projection is orthographic
+    // and square, so one figure serves both axes.
+    const Mat4& m = map.matrix;
+    const float perMetre = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+    const float size = float(map.size);
+    std::vector<ShadowMap::Rect>& rects = map.dirty;
+    rects.clear();
+    for (const Item& item : m_items) {
+        if (item.transparent || !sphereVisible(planes, item.centre, item.radius)) continue;
+        const Vec3 c = m.transformPoint(item.centre);
+        const float r = item.radius * perMetre * size + 2;  // two texels spare for rounding
+        ShadowMap::Rect rect{int(std::floor(c.x * size - r)), int(std::floor(c.y * size - r)), int(std::ceil(c.x * size + r)),
+                             int(std::ceil(c.y * size + r))};
+        rect = {std::max(rect.x0, 0), std::max(rect.y0, 0), std::min(rect.x1, map.size), std::min(rect.y1, map.size)};
+        if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1) continue;
+        // Joined with every square it overlaps, and those joined again, so no texel is copied twice.
+        for (size_t i = 0; i < rects.size();) {
+            const ShadowMap::Rect& o = rects[i];
+            if (o.x0 < rect.x1 && rect.x0 < o.x1 && o.y0 < rect.y1 && rect.y0 < o.y1) {
+                rect = {std::min(o.x0, rect.x0), std::min(o.y0, rect.y0), std::max(o.x1, rect.x1), std::max(o.y1, rect.y1)};
+                rects.erase(rects.begin() + std::ptrdiff_t(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        rects.push_back(rect);
+    }
+    map.wholeDirty = false;
 }
 
 // The sun's orthographic view of a square of `radius` round `centre`, moved to whole texels of

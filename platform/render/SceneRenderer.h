@@ -101,6 +101,7 @@ private:
     void drawShadowMaps(const CameraPass& main);
     Mat4 sunView(Vec3 centre, float radius, int size) const;
     void renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics);
+    void markMovingCasters(ShadowMap& map, const Mat4& cull);
     void drawOpaque(const CameraPass& pass, bool shadowPass);
     void drawTransparent(const CameraPass& pass);
     void buildSkyGeometry();

@@ -195,10 +195,8 @@ namespace {
 
 // Looking steeply down at a floor; a roof high above covers the half where x < 0 and stays out
 // of the picture. A pixel of the floor under the roof and one in the open.
-std::pair<Rgb, Rgb> roofOverFloor(Client* client, World& w, bool staticRoof) {
-    addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
-    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
-    addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1}).isStatic = staticRoof;
+// The floor under the roof's shadow and a lit spot beside it, as drawn now.
+std::pair<Rgb, Rgb> shadedAndLit(Client* client, World& w) {
     Picture img = client->capture(w, 320, 180);
     const Mat4& vp = client->scene().lastViewProjection();
     auto screenOf = [&](Vec3 p) {
@@ -210,6 +208,13 @@ std::pair<Rgb, Rgb> roofOverFloor(Client* client, World& w, bool staticRoof) {
     auto [sx, sy] = screenOf({-9, 0, 4});
     auto [lx, ly] = screenOf({6, 0, 4});
     return {pixel(img, sx, sy), pixel(img, lx, ly)};
+}
+
+std::pair<Rgb, Rgb> roofOverFloor(Client* client, World& w, bool staticRoof) {
+    addCamera(w, {0, 8, -6}, {50, 0, 0}, {0, 0, 1, 1});
+    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
+    addShape(w, "box", {-15, 10, 0}, {30, 0.5f, 60}, {0.5f, 0.5f, 0.5f, 1}).isStatic = staticRoof;
+    return shadedAndLit(client, w);
 }
 
 }  // namespace
@@ -226,6 +231,23 @@ TEST(SceneRenderer, AShadowedFloorIsDarkerThanALitOne) {
         // Shade is not black: the sky's light still reaches it.
         EXPECT_GT(brightness(shaded), 60);
     }
+}
+
+TEST(SceneRenderer, AMovingCastersShadowGoesWithIt) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    auto [shaded, lit] = roofOverFloor(client, w, false);
+    ASSERT_LT(brightness(shaded) * 10, brightness(lit) * 8) << describe(shaded) << " " << describe(lit);
+    // Moved a little, then out of the way: where it stood is lit again, with no trace of the
+    // shadows it cast the frames before.
+    GameObject* roof = w.find("box");
+    ASSERT_NE(roof, nullptr);
+    roof->transform().setPosition({-14, 10, 0});
+    client->capture(w, 320, 180);
+    roof->transform().setPosition({60, 10, 0});
+    auto [was, still] = shadedAndLit(client, w);
+    EXPECT_NEAR(brightness(was), brightness(still), 6) << describe(was) << " " << describe(still);
 }
 
 TEST(SceneRenderer, APictureInPictureCameraDrawsWhereItsRectangleSays) {
