@@ -84,6 +84,13 @@ struct SceneRenderer::StaticBatch {
     gl::Buffer vertices, indices;
     GLsizei indexCount = 0;  // of the visible members
     Vec3 boundsMin, boundsMax;
+    // The visible members by the small square of the plan they stand in, each square's indices
+    // in one run: a camera standing in the cell draws only the squares before it.
+    struct Cluster {
+        GLsizei firstIndex, indexCount;
+        Vec3 lo, hi;
+    };
+    std::vector<Cluster> clusters;
     bool dirtyIndices = true;
 };
 
@@ -185,6 +192,11 @@ constexpr float kStaticShadowRadius = 30.0f;
 constexpr float kStaticShadowMargin = 6.0f;
 // Metres on a side of the ground-plan cells static geometry is merged in: a few rooms each.
 constexpr float kCellSize = 10.0f;
+// Metres on a side of the squares a cell's index list is ordered by and culled in, and how many
+// draws one cell may take at most (runs of squares with the fewest hidden ones between them
+// are joined beyond that).
+constexpr float kClusterSize = 2.5f;
+constexpr size_t kMaxDrawsPerBatch = 4;
 constexpr size_t kMaxLooks = 4096;
 constexpr int kInstanceFloats = 20;  // a model matrix and a colour
 
@@ -710,18 +722,39 @@ void SceneRenderer::rebuildBatch(StaticBatch& batch) {
     batch.dirtyIndices = true;
 }
 
-// Rewrites the vertices of members that changed and the index list of the visible ones.
+// Rewrites the vertices of members that changed and the index list of the visible ones, square
+// by square of the plan.
 void SceneRenderer::uploadBatchIndices(StaticBatch& batch) {
     std::vector<uint32_t> indices;
     std::vector<StaticVertex> verts;
-    bool first = true;
-    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.id());
+    struct Placed {
+        StaticRecord* rec;
+        int squareX, squareZ;
+        Vec3 lo, hi;
+    };
+    std::vector<Placed> visible;
     for (StaticRecord* rec : batch.members) {
         if (rec->seenFrame != m_frame) {
             rec->drawn = false;
             continue;
         }
         const MeshData& mesh = *rec->mesh;
+        const Vec3 c = rec->model.transformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
+        const float r = (mesh.boundsMax - mesh.boundsMin).length() * 0.5f * maxScale(rec->model);
+        visible.push_back({rec, int(std::floor(c.x / kClusterSize)), int(std::floor(c.z / kClusterSize)), c - Vec3{r, r, r},
+                           c + Vec3{r, r, r}});
+    }
+    std::stable_sort(visible.begin(), visible.end(), [](const Placed& a, const Placed& b) {
+        return a.squareZ != b.squareZ ? a.squareZ < b.squareZ : a.squareX < b.squareX;
+    });
+    batch.clusters.clear();
+    bool first = true;
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.id());
+    for (size_t k = 0; k < visible.size(); ++k) {
+        StaticRecord* rec = visible[k].rec;
+        const MeshData& mesh = *rec->mesh;
+        if (k == 0 || visible[k].squareX != visible[k - 1].squareX || visible[k].squareZ != visible[k - 1].squareZ)
+            batch.clusters.push_back({GLsizei(indices.size()), 0, visible[k].lo, visible[k].hi});
         if (!rec->drawn) {
             verts.resize(mesh.vertices.size());
             const Color c = rec->color;
@@ -741,18 +774,22 @@ void SceneRenderer::uploadBatchIndices(StaticBatch& batch) {
         } else {
             for (uint32_t i : mesh.indices) indices.push_back(rec->firstVertex + i);
         }
-        // The batch's bounds cover what it draws now.
-        Vec3 c = rec->model.transformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
-        float r = (mesh.boundsMax - mesh.boundsMin).length() * 0.5f * maxScale(rec->model);
-        Vec3 lo = c - Vec3{r, r, r}, hi = c + Vec3{r, r, r};
+        // The batch's and the square's bounds cover what they draw now.
+        const Vec3 lo = visible[k].lo, hi = visible[k].hi;
+        StaticBatch::Cluster& cluster = batch.clusters.back();
+        cluster.indexCount = GLsizei(indices.size()) - cluster.firstIndex;
+        for (int a = 0; a < 3; ++a) {
+            cluster.lo[a] = std::min(cluster.lo[a], lo[a]);
+            cluster.hi[a] = std::max(cluster.hi[a], hi[a]);
+        }
         if (first) {
             batch.boundsMin = lo;
             batch.boundsMax = hi;
             first = false;
         }
-        for (int k = 0; k < 3; ++k) {
-            batch.boundsMin[k] = std::min(batch.boundsMin[k], lo[k]);
-            batch.boundsMax[k] = std::max(batch.boundsMax[k], hi[k]);
+        for (int a = 0; a < 3; ++a) {
+            batch.boundsMin[a] = std::min(batch.boundsMin[a], lo[a]);
+            batch.boundsMax[a] = std::max(batch.boundsMax[a], hi[a]);
         }
     }
     // The index buffer binding belongs to the vertex array: bind that first.
@@ -1076,7 +1113,7 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
         }
         if (d.batch) {
             glBindVertexArray(d.batch->vao.id());
-            m_context.drawElements(GL_TRIANGLES, d.batch->indexCount, GL_UNSIGNED_INT, nullptr);
+            drawBatch(*d.batch, pass);
         } else {
             if (d.run->mirrored) glFrontFace(GL_CCW);
             bindInstances(*d.run->mesh, d.run->first);
@@ -1084,6 +1121,28 @@ void SceneRenderer::drawOpaque(const CameraPass& pass, bool shadowPass) {
             if (d.run->mirrored) glFrontFace(GL_CW);
         }
     }
+}
+
+// The squares of a merged cell the pass sees, runs of neighbours in one draw each.
+void SceneRenderer::drawBatch(const StaticBatch& batch, const CameraPass& pass) {
+    std::vector<IndexRange>& ranges = m_ranges;
+    ranges.clear();
+    for (const StaticBatch::Cluster& c : batch.clusters) {
+        if (c.indexCount == 0 || !boxVisible(pass.planes, c.lo, c.hi)) continue;
+        if (!ranges.empty() && ranges.back().end == c.firstIndex) ranges.back().end = c.firstIndex + c.indexCount;
+        else ranges.push_back({c.firstIndex, c.firstIndex + c.indexCount});
+    }
+    // Past a few draws per cell, drawing a hidden square or two costs less than another draw.
+    while (ranges.size() > kMaxDrawsPerBatch) {
+        size_t join = 0;
+        for (size_t i = 1; i + 1 < ranges.size(); ++i)
+            if (ranges[i + 1].first - ranges[i].end < ranges[join + 1].first - ranges[join].end) join = i;
+        ranges[join].end = ranges[join + 1].end;
+        ranges.erase(ranges.begin() + std::ptrdiff_t(join) + 1);
+    }
+    for (const IndexRange& r : ranges)
+        m_context.drawElements(GL_TRIANGLES, r.end - r.first, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
 }
 
 void SceneRenderer::drawTransparent(const CameraPass& pass) {

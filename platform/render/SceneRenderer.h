@@ -103,6 +103,7 @@ private:
     void renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics);
     void markMovingCasters(ShadowMap& map, const Mat4& cull);
     void drawOpaque(const CameraPass& pass, bool shadowPass);
+    void drawBatch(const StaticBatch& batch, const CameraPass& pass);
     void drawTransparent(const CameraPass& pass);
     void buildSkyGeometry();
     void drawSky(const CameraPass& pass);
@@ -156,6 +157,10 @@ private:
     std::vector<float> m_instanceData;
     std::vector<Particle> m_particles, m_systemParticles;  // this frame's, of every system; of one
     std::vector<OpaqueDraw> m_draws;
+    struct IndexRange {
+        GLsizei first, end;
+    };
+    std::vector<IndexRange> m_ranges;
     std::vector<DebugLine> m_debugLines;
     FrameInfo m_info;
     Mat4 m_lastViewProj;

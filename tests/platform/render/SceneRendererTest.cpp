@@ -412,6 +412,38 @@ TEST(SceneRenderer, ASceneSunCastsShadowsWhenItsLightSaysSo) {
     }
 }
 
+TEST(SceneRenderer, MergedGeometryIsCulledInPartsYetAllOfItInViewShows) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    Camera& camera = addCamera(w, {5, 14, -4}, {60, 0, 0}, {0, 0, 1, 1});
+    // No shadows: every triangle counted is one the camera's pass drew.
+    addLight(w, LightType::Directional, {0, 10, 0}, {50, -30, 0}, 1).shadows = false;
+    // Sixteen boxes spread over one merged cell of the plan.
+    std::vector<Vec3> boxes;
+    for (float x : {1.25f, 3.75f, 6.25f, 8.75f})
+        for (float z : {1.25f, 3.75f, 6.25f, 8.75f}) {
+            boxes.push_back({x, 0.5f, z});
+            addShape(w, "box", boxes.back(), {1, 1, 1}, {1, 0, 0, 1}).isStatic = true;
+        }
+    Picture img = client->capture(w, 320, 180);
+    const int all = int(client->context().stats().triangles);
+    const Mat4& vp = client->scene().lastViewProjection();
+    for (Vec3 p : boxes) {
+        Vec3 c = vp.transformPoint(p);
+        float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
+        int sx = int((c.x / wv * 0.5f + 0.5f) * 320), sy = int((0.5f - c.y / wv * 0.5f) * 180);
+        ASSERT_TRUE(sx >= 0 && sx < 320 && sy >= 0 && sy < 180) << p.x << "," << p.z;
+        EXPECT_TRUE(isRed(pixel(img, sx, sy))) << "box at " << p.x << "," << p.z << ": " << describe(pixel(img, sx, sy));
+    }
+    // Through a narrow lens along one row of the cell, only that row's four boxes are drawn.
+    camera.gameObject().transform().setPosition({1.25f, 0.5f, -3});
+    camera.gameObject().transform().setRotation(Quat::identity());
+    camera.fov = 5;
+    client->capture(w, 320, 180);
+    EXPECT_LE(client->context().stats().triangles * 4, all);
+}
+
 TEST(SceneRenderer, ALampLightsWhatIsNearItAndCanBeSwitchedOff) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
