@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/core/Core.h"
 #include "platform/gfx/Camera.h"
@@ -505,6 +506,24 @@ void SceneRenderer::addSprite(const SpriteRenderer& r) {
     m_items.push_back(item);
 }
 
+// What the renderer reads from a component, known once per component type: most of a
+// scene's components are behaviours it skips, and asking each of them every frame whether it
+// is one of six classes costs more than the rest of the walk.
+SceneRenderer::DrawnKind SceneRenderer::kindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto it = m_kinds.find(type);
+    if (it != m_kinds.end()) return it->second;
+    DrawnKind kind = DrawnKind::None;
+    if (dynamic_cast<const MeshRenderer*>(&c)) kind = DrawnKind::Mesh;
+    else if (dynamic_cast<const SpriteRenderer*>(&c)) kind = DrawnKind::Sprite;
+    else if (dynamic_cast<const Camera*>(&c)) kind = DrawnKind::Camera;
+    else if (dynamic_cast<const Light*>(&c)) kind = DrawnKind::Light;
+    else if (dynamic_cast<const ParticleSystem*>(&c)) kind = DrawnKind::Particles;
+    else if (dynamic_cast<const RenderSettings*>(&c)) kind = DrawnKind::Settings;
+    m_kinds.emplace(type, kind);
+    return kind;
+}
+
 void SceneRenderer::gather(World& world) {
     m_items.clear();
     m_cameras.clear();
@@ -534,7 +553,10 @@ void SceneRenderer::gather(World& world) {
             if (!o.activeInHierarchy()) continue;
             for (auto& c : o.components()) {
                 Component* comp = c.get();
-                if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+                const DrawnKind kind = kindOf(*comp);
+                if (kind == DrawnKind::None) continue;
+                if (kind == DrawnKind::Mesh) {
+                    auto* r = static_cast<MeshRenderer*>(comp);
                     if (!r->enabled()) continue;
                     m_info.renderers++;
                     const MaterialInfo& info = infoOf(r->drawnMaterial(0));
@@ -576,11 +598,14 @@ void SceneRenderer::gather(World& world) {
                     item.mirrored = mirrors(item.model);
                     item.layer = o.layer();
                     m_items.push_back(item);
-                } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(comp)) {
+                } else if (kind == DrawnKind::Sprite) {
+                    auto* sprite = static_cast<SpriteRenderer*>(comp);
                     if (sprite->enabled()) addSprite(*sprite);
-                } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+                } else if (kind == DrawnKind::Camera) {
+                    auto* cam = static_cast<Camera*>(comp);
                     if (cam->enabled()) m_cameras.push_back(cam);
-                } else if (auto* light = dynamic_cast<Light*>(comp)) {
+                } else if (kind == DrawnKind::Light) {
+                    auto* light = static_cast<Light*>(comp);
                     if (!light->enabled()) continue;
                     if (light->type == LightType::Directional) {
                         // The brightest sun of the scene is the one; a scene's sun at 0 is night.
@@ -588,12 +613,14 @@ void SceneRenderer::gather(World& world) {
                     } else if (light->range > 0 && light->intensity > 0) {
                         m_lights->points.push_back({o.transform().position(), light->range, rgb(light->color, light->intensity)});
                     }
-                } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                } else if (kind == DrawnKind::Particles) {
+                    auto* ps = static_cast<ParticleSystem*>(comp);
                     if (ps->enabled()) {
                         ps->particles(m_systemParticles);  // replaces what it is given
                         m_particles.insert(m_particles.end(), m_systemParticles.begin(), m_systemParticles.end());
                     }
-                } else if (auto* rs = dynamic_cast<RenderSettings*>(comp)) {
+                } else if (kind == DrawnKind::Settings) {
+                    auto* rs = static_cast<RenderSettings*>(comp);
                     if (rs->enabled()) m_settings = rs;
                 }
             }

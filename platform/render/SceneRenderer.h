@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace ph {
 
 class World;
 class GameObject;
+class Component;
 class Camera;
 class Material;
 class MeshRenderer;
@@ -89,6 +91,8 @@ private:
     const GpuMesh* meshFor(const std::string& shape);
     int lookId(const Look& look);
     const MaterialInfo& infoOf(const Material* m);
+    enum class DrawnKind : uint8_t { None, Mesh, Sprite, Camera, Light, Particles, Settings };
+    DrawnKind kindOf(const Component& c);
     void gather(World& world);
     void addSprite(const SpriteRenderer& r);
     void updateStatic();
@@ -144,6 +148,7 @@ private:
     std::unique_ptr<Lights> m_lights;
     double m_time = 0;
 
+    std::unordered_map<const std::type_info*, DrawnKind> m_kinds;
     std::vector<Look> m_looks;  // every look seen, by id
     std::unordered_map<const Material*, MaterialInfo> m_materials;  // this frame's reading
 
