@@ -24,10 +24,11 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The digits are the number row's, in order (`Digit1` + n is the digit n + 1).
+// The digits are the number row's, in its order: 1 to 9, then 0 (`Digit1` + n is the key n
+// places along it).
 enum class Key {
     W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return,
-    R, T, G, C, Digit1, Digit2, Digit3, Digit4, Digit5,
+    R, T, G, C, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
     Count
 };
 

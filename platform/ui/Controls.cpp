@@ -54,7 +54,7 @@ bool scenarioTapsByKeys() { return g_tapsByKeys; }
 // ---- KeyShortcut ------------------------------------------------------------------------------
 
 Key KeyShortcut::currentKey() const {
-    bool digit = key >= Key::Digit1 && key <= Key::Digit5;
+    bool digit = key >= Key::Digit1 && key <= Key::Digit0;
     const Transform* parent = transform().parent();
     if (!numbered || !digit || !parent) return key;
     int n = 0;
@@ -65,7 +65,7 @@ Key KeyShortcut::currentKey() const {
         if (auto* k = o.getComponent<KeyShortcut>(); k && k->numbered) ++n;
     }
     int k = int(key) + n;
-    return k <= int(Key::Digit5) ? Key(k) : Key::Count;
+    return k <= int(Key::Digit0) ? Key(k) : Key::Count;
 }
 
 void KeyShortcut::showLabel(bool keysInUse) {

@@ -28,8 +28,9 @@ class KeyShortcut final : public Behaviour {
 public:
     Key key = Key::E;
     // Counts along a row of copies: with a digit key, the n-th active sibling (from 0) that has
-    // a numbered shortcut answers to that digit + n, so slot buttons copied from one template
-    // are 1, 2, 3 in their order. Beyond the last digit a copy has no key.
+    // a numbered shortcut answers to the key n places further along the number row, so slot
+    // buttons copied from one template are 1, 2, 3 in their order (and a tenth is 0). Beyond
+    // the row's end a copy has no key.
     bool numbered = false;
     // Where the key is shown (a label on the button); it is given the key's caption.
     Ref<Text> label;

@@ -345,6 +345,8 @@ def character_card(id_, caption, side, selected, op):
         border["enabled"] = False
     pick = button(id_ + "Button", caption.capitalize(), caption, stretch(14), BLUE,
                   [call("select", "CharacterSelection", op)], 84)
+    # The arrow on the card's side picks it on a desktop.
+    key(pick, "Left" if side == "left" else "Right")
     return obj(id_ + "Border", caption.capitalize() + "Card", [rect(anchor, (380, 380), (x, -10)), border], [pick])
 
 
@@ -362,10 +364,11 @@ def mode_panel():
                                               "sliderBar": "#modeLoadingSlider", "ModeNotPlayable": "#modeMessage",
                                               "lockbtn": "#modeLock", "SensitivitSlider": "#sensitivity"}], [
         obj("modeTitle", "Title", [rect((0.5, 1), (1500, 140), (0, -130)), text("CHOOSE A MODE", 96, ORANGE)]),
-        button("firstMode", "FirstMode", "STORY", rect((0.5, 0.5), (560, 300), (-330, 60)), GREEN,
-               [call("modePanel", "ModeSelection", "FirstModeSelection")], 84),
-        button("secondMode", "SecondMode", "HARD", rect((0.5, 0.5), (560, 300), (330, 60)), PURPLE,
-               [call("modePanel", "ModeSelection", "SecondModeSelection")], 84, children=[lock]),
+        # On a desktop the arrows pick the mode on their side, and Enter goes on with the story.
+        key(key(button("firstMode", "FirstMode", "STORY", rect((0.5, 0.5), (560, 300), (-330, 60)), GREEN,
+                       [call("modePanel", "ModeSelection", "FirstModeSelection")], 84), "Left"), "Return"),
+        key(button("secondMode", "SecondMode", "HARD", rect((0.5, 0.5), (560, 300), (330, 60)), PURPLE,
+                   [call("modePanel", "ModeSelection", "SecondModeSelection")], 84, children=[lock]), "Right"),
         obj("modeMessage", "Message", [rect((0.5, 0.5), (1500, 80), (0, -160)), text("", 52, ORANGE)], active=False),
         obj("sensitivityLabel", "SensitivityLabel", [rect((0.5, 0.5), (800, 60), (0, -275)), text("LOOK SENSITIVITY", 44, MUTED)]),
         sensitivity,
@@ -405,6 +408,8 @@ def level_button(i):
                [call("levelScreen", "LevelSelection", "PlayLevel", i)], 84, interactable=False, children=[lock])
     # Locked levels read as solid grey, not as see-through blue.
     next(c for c in b["components"] if c["type"] == "Button")["disabledColor"] = [0.42, 0.45, 0.55, 1]
+    # The number keys pick the levels in their order, 0 the tenth.
+    b["components"].append({"type": "KeyShortcut", "key": "1", "numbered": True})
     return b
 
 

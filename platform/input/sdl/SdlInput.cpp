@@ -82,6 +82,11 @@ Key keyOf(SDL_Scancode s) {
         case SDL_SCANCODE_3: return Key::Digit3;
         case SDL_SCANCODE_4: return Key::Digit4;
         case SDL_SCANCODE_5: return Key::Digit5;
+        case SDL_SCANCODE_6: return Key::Digit6;
+        case SDL_SCANCODE_7: return Key::Digit7;
+        case SDL_SCANCODE_8: return Key::Digit8;
+        case SDL_SCANCODE_9: return Key::Digit9;
+        case SDL_SCANCODE_0: return Key::Digit0;
         default: return Key::Count;
     }
 }
