@@ -14,6 +14,7 @@ struct State {
     // Keys that went down since the last frame: a tap quicker than a frame still shows down for
     // one frame, as a finger's does.
     std::array<bool, size_t(Key::Count)> struck{};
+    bool keysCanceled = false, frameKeysCanceled = false;
     std::vector<Touch> fedTouches;
     Vec2 mouse;
     std::array<bool, 3> buttons{};
@@ -78,6 +79,7 @@ Vec2 Input::moveAxis() {
 Vec2 Input::lookDelta() { return s().look + s().frameDrag; }
 bool Input::key(Key k) { return k < Key::Count && s().frameKeys[size_t(k)]; }
 bool Input::keyDown(Key k) { return key(k) && !s().prevKeys[size_t(k)]; }
+bool Input::keysCanceled() { return s().frameKeysCanceled; }
 bool Input::keyUp(Key k) { return k < Key::Count && !s().frameKeys[size_t(k)] && s().prevKeys[size_t(k)]; }
 const std::vector<Touch>& Input::touches() { return s().frameTouches; }
 Vec2 Input::mousePosition() { return s().mouse; }
@@ -167,6 +169,7 @@ void Input::cancelPointers() {
     st.buttons = {};
     st.keys = {};
     st.struck = {};
+    st.keysCanceled = true;
 }
 
 void Input::setScreenSize(Vec2 size) {
@@ -180,6 +183,8 @@ void Input::beginFrame() {
     st.prevButtons = st.frameButtons;
     for (size_t i = 0; i < st.keys.size(); ++i) st.frameKeys[i] = st.keys[i] || st.struck[i];
     st.struck = {};
+    st.frameKeysCanceled = st.keysCanceled;
+    st.keysCanceled = false;
     st.frameButtons = st.buttons;
     st.frameTouches = st.fedTouches;
     st.frameEvents = std::move(st.pending);

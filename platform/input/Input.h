@@ -60,6 +60,8 @@ public:
     static bool key(Key k);
     static bool keyDown(Key k);  // went down this frame
     static bool keyUp(Key k);    // went up this frame
+    // The keys went up this frame because the window lost the focus, not by the player's hand.
+    static bool keysCanceled();
     static const std::vector<Touch>& touches();
     static Vec2 mousePosition();
     static bool mouseButton(int button);

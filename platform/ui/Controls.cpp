@@ -211,7 +211,8 @@ void ControlsSystem::shortcuts(World& w) {
         }
         GameObject* o = it->target.get();
         Vec2 at = o && o->activeInHierarchy() ? UISystem::screenRectOf(*o).center() : Vec2{-1e9f, -1e9f};
-        ui->handle({PointerEvent::Type::Up, it->pointerId, at});
+        // A key that came up because the window lost the focus lets go without a tap.
+        ui->handle({PointerEvent::Type::Up, it->pointerId, at, Input::keysCanceled()});
         it = m_held.erase(it);
     }
     std::erase_if(m_shortcuts, [](const Ref<KeyShortcut>& r) { return !r; });

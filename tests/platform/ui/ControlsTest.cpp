@@ -116,8 +116,11 @@ TEST_F(ControlsTest, APointerThatLandsOnAWidgetIsTheWidgets) {
 TEST_F(ControlsTest, LosingTheFocusLetsGoWithoutATap) {
     int clicks = 0;
     button("Pause", {600, 600}, clicks);
+    int taps = 0;
+    button("Pick", {1100, 200}, taps).gameObject().addComponent<KeyShortcut>().key = Key::E;
     Input::touchBegan(0, {600, 600});
     Input::setKey(Key::W, true);
+    Input::setKey(Key::E, true);  // held on the button as the focus goes
     frame();
     Input::cancelPointers();
     frame();
@@ -125,6 +128,9 @@ TEST_F(ControlsTest, LosingTheFocusLetsGoWithoutATap) {
     EXPECT_TRUE(Input::touches().empty() || Input::touches()[0].phase == TouchPhase::Canceled);
     EXPECT_EQ(Input::moveAxis(), (Vec2{0, 0}));
     EXPECT_FALSE(w.system<UISystem>().isPointerOnWidget(0));
+    EXPECT_EQ(taps, 0);
+    frame();
+    EXPECT_EQ(taps, 0);
 }
 
 TEST_F(ControlsTest, AKeyPressesItsWidgetThroughTheRouter) {
