@@ -47,13 +47,16 @@ def rich(s, size, color=F.WHITE, align="MiddleCenter"):
     return {"type": "RichText", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
 
 
-def key_badge(b, key, numbered=False):
-    """The key that taps the button `b`, with a badge in its top left corner that shows it to
-    keyboard players (the shortcut writes the key's caption into it and shows it once keys are
-    in use)."""
-    badge = F.obj(b["id"] + "Key", "KeyBadge", [F.rect((0, 1), (64, 52), (8, -8)),
+def key_badge(b, key, numbered=False, above=False):
+    """The key that taps the button `b`, with a badge in its top left corner (or `above` it, for
+    a button too low for a corner beside its caption) that shows it to keyboard players: the
+    shortcut writes the key's caption into it and shows it once keys are in use."""
+    # A letter or a digit fits a small square; "Enter" and "Esc" need a longer cap.
+    width, size = (64, 34) if len(key) == 1 else (116, 30)
+    place = F.rect((0.5, 1), (width, 52), (0, 10), pivot=(0.5, 0)) if above else F.rect((0, 1), (width, 52), (8, -8))
+    badge = F.obj(b["id"] + "Key", "KeyBadge", [place,
                                                 F.image([0.04, 0.05, 0.1, 0.55], raycastTarget=False),
-                                                F.text("", 34, F.WHITE)], active=False)
+                                                F.text("", size, F.WHITE)], active=False)
     b.setdefault("children", []).append(badge)
     shortcut = {"type": "KeyShortcut", "key": key, "label": "#" + badge["id"]}
     if numbered:
@@ -173,7 +176,7 @@ def panel(id_, name, title, title_color, lines, buttons, extra=()):
 
 def panel_key(p, button_id, key):
     """The key that taps one of a panel's buttons."""
-    key_badge(next(b for b in p["children"][0]["children"] if b["id"] == button_id), key)
+    key_badge(next(b for b in p["children"][0]["children"] if b["id"] == button_id), key, above=True)
 
 
 def panels():
