@@ -2,43 +2,34 @@
 
 namespace ph {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1);
-    return s;
-}
-
-std::vector<uint32_t>& HandleTable::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
-}
-
 Handle HandleTable::add(Object* object) {
-    auto& s = slots();
-    auto& f = freeList();
-    uint32_t index;
-    if (!f.empty()) {
-        index = f.back();
-        f.pop_back();
+    if (s_slots.empty()) s_slots.resize(1);
+    uint32_t index = s_freeHead;
+    if (index != 0) {
+        s_freeHead = s_slots[index].nextFree;
     } else {
-        index = uint32_t(s.size());
-        s.push_back({});
+        index = uint32_t(s_slots.size());
+        s_slots.emplace_back();
     }
-    s[index].object = object;
-    return {index, s[index].generation};
+    Slot& slot = s_slots[index];
+    slot.object = object;
+    return {index, slot.generation};
 }
 
 void HandleTable::remove(Handle h) {
-    auto& s = slots();
-    if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
-    s[h.index].object = nullptr;
+    if (h.index == 0 || h.index >= s_slots.size()) return;
+    Slot& slot = s_slots[h.index];
+    if (slot.generation != h.generation) return;
+    slot.object = nullptr;
     // Skip 0 on wrap-around so no handle ever matches a recycled slot by accident.
-    if (++s[h.index].generation == 0) s[h.index].generation = 1;
-    freeList().push_back(h.index);
+    if (++slot.generation == 0) slot.generation = 1;
+    slot.nextFree = s_freeHead;
+    s_freeHead = h.index;
 }
 
 size_t HandleTable::liveCount() {
     size_t n = 0;
-    for (auto& slot : slots()) n += slot.object != nullptr;
+    for (auto& slot : s_slots) n += slot.object != nullptr;
     return n;
 }
 

@@ -18,23 +18,28 @@ struct Handle {
     explicit operator bool() const { return index != 0; }
 };
 
-// Generational slot table: resolving a handle is one bounds check and one compare.
-// Main thread only.
+// Generational slot table: resolving a handle is one bounds check and one compare. A free slot
+// holds the index of the next free one, so freeing a handle never allocates (a teardown frees
+// thousands at once). Main thread only.
 class HandleTable {
 public:
     static Handle add(Object* object);
     static void remove(Handle h);
     static Object* resolve(Handle h) {
-        auto& s = slots();
-        if (h.index == 0 || h.index >= s.size()) return nullptr;
-        const Slot& slot = s[h.index];
+        if (h.index == 0 || h.index >= s_slots.size()) return nullptr;
+        const Slot& slot = s_slots[h.index];
         return slot.generation == h.generation ? slot.object : nullptr;
     }
     static size_t liveCount();
 private:
-    struct Slot { Object* object = nullptr; uint32_t generation = 1; };
-    static std::vector<Slot>& slots();
-    static std::vector<uint32_t>& freeList();
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+        uint32_t nextFree = 0;
+    };
+    // Slot 0 is never handed out, so index 0 also ends the free list.
+    static constinit inline std::vector<Slot> s_slots;
+    static constinit inline uint32_t s_freeHead = 0;
 };
 
 class Object {

@@ -24,10 +24,9 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 uint32_t RoutineScheduler::allocState() {
-    uint32_t slot;
-    if (!m_freeStates.empty()) {
-        slot = m_freeStates.back();
-        m_freeStates.pop_back();
+    uint32_t slot = m_freeStates;
+    if (slot != 0) {
+        m_freeStates = m_states[slot].nextFree;
     } else {
         slot = uint32_t(m_states.size());
         m_states.emplace_back();
@@ -57,7 +56,17 @@ void RoutineScheduler::freeState(uint32_t slot) {
     s.name.clear();
     s.inUse = false;
     if (++s.generation == 0) s.generation = 1;
-    m_freeStates.push_back(slot);
+    s.nextFree = m_freeStates;
+    m_freeStates = slot;
+}
+
+void RoutineScheduler::freeCall(uint32_t slot) {
+    Call& c = m_calls[slot];
+    c.inUse = false;
+    c.fn = nullptr;
+    if (++c.generation == 0) c.generation = 1;
+    c.nextFree = m_freeCalls;
+    m_freeCalls = slot;
 }
 
 void RoutineScheduler::start(Behaviour& owner, std::string name, Routine routine) {
@@ -127,10 +136,9 @@ void RoutineScheduler::waitNextFrame(RoutineState* s, Routine::Handle leaf) {
 }
 
 void RoutineScheduler::callLater(Handle owner, std::string name, std::function<void()> fn, double delay) {
-    uint32_t slot;
-    if (!m_freeCalls.empty()) {
-        slot = m_freeCalls.back();
-        m_freeCalls.pop_back();
+    uint32_t slot = m_freeCalls;
+    if (slot != 0) {
+        m_freeCalls = m_calls[slot].nextFree;
     } else {
         slot = uint32_t(m_calls.size());
         m_calls.emplace_back();
@@ -147,12 +155,7 @@ void RoutineScheduler::callLater(Handle owner, std::string name, std::function<v
 void RoutineScheduler::cancelCalls(Handle owner, std::string_view name, bool allNames) {
     for (uint32_t i = 1; i < m_calls.size(); ++i) {
         Call& c = m_calls[i];
-        if (c.inUse && c.owner == owner && (allNames || c.name == name)) {
-            c.inUse = false;
-            c.fn = nullptr;
-            if (++c.generation == 0) c.generation = 1;
-            m_freeCalls.push_back(i);
-        }
+        if (c.inUse && c.owner == owner && (allNames || c.name == name)) freeCall(i);
     }
 }
 
@@ -189,9 +192,7 @@ void RoutineScheduler::runDue() {
         if (!c.inUse || c.generation != e.generation) continue;
         std::function<void()> fn = std::move(c.fn);
         bool ownerAlive = HandleTable::resolve(c.owner) != nullptr;
-        c.inUse = false;
-        if (++c.generation == 0) c.generation = 1;
-        m_freeCalls.push_back(e.slot);
+        freeCall(e.slot);
         if (ownerAlive && fn) fn();
     }
 

@@ -24,6 +24,7 @@ struct RoutineState {
     uint32_t slot = 0;
     uint32_t ownerIndex = 0;    // position in the owner's list, for O(1) removal
     uint32_t generation = 1;
+    uint32_t nextFree = 0;      // while free: the next free slot (0 ends the list)
     bool inUse = false;
     bool running = false;
     bool cancelled = false;
@@ -73,19 +74,23 @@ private:
         std::string name;
         std::function<void()> fn;
         uint32_t generation = 1;
+        uint32_t nextFree = 0;
         bool inUse = false;
     };
     uint32_t allocState();
     void freeState(uint32_t slot);
+    void freeCall(uint32_t slot);
     void resume(uint32_t slot, uint32_t generation);
     void finishIfDone(uint32_t slot);
     void push(const Entry& e);
 
     World& m_world;
+    // Slot 0 of each is never used. Freed slots are chained through their nextFree, so ending a
+    // routine or a call never allocates (a teardown ends thousands at once).
     std::deque<RoutineState> m_states{1};  // stable addresses: promises point here
-    std::vector<uint32_t> m_freeStates;
+    uint32_t m_freeStates = 0;
     std::vector<Call> m_calls{1};
-    std::vector<uint32_t> m_freeCalls;
+    uint32_t m_freeCalls = 0;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_heap;
     std::vector<Entry> m_staged;  // queued while runDue is under way: not due before next frame
     std::vector<std::pair<uint32_t, uint32_t>> m_nextFrame;

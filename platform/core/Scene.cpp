@@ -44,9 +44,29 @@ GameObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+void Scene::setId(std::string id, GameObject& o) {
+    m_ids.push_back({std::move(id), Ref<GameObject>(&o)});
+    m_idsSorted = false;
+}
+
+void Scene::sortIds() const {
+    if (m_idsSorted) return;
+    std::stable_sort(m_ids.begin(), m_ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; });
+    size_t w = 0;
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        if (i + 1 < m_ids.size() && m_ids[i + 1].id == m_ids[i].id) continue;  // set again later
+        if (w != i) m_ids[w] = std::move(m_ids[i]);
+        ++w;
+    }
+    m_ids.resize(w);
+    m_idsSorted = true;
+}
+
 GameObject* Scene::findById(std::string_view id) const {
-    auto it = m_ids.find(std::string(id));
-    return it == m_ids.end() ? nullptr : it->second.get();
+    sortIds();
+    auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id,
+                               [](const IdEntry& e, std::string_view key) { return e.id < key; });
+    return it != m_ids.end() && it->id == id ? it->object.get() : nullptr;
 }
 
 void Scene::tidy() const {
@@ -135,15 +155,18 @@ void Scene::moveSubtree(GameObject& o, Scene& to) {
     };
     move(move, o);
     // The objects keep the ids their scene file gave them, so "#id" still finds them where they went.
-    for (auto it = from->m_ids.begin(); it != from->m_ids.end();) {
-        GameObject* g = it->second.get();
+    from->sortIds();
+    size_t w = 0;
+    for (auto& e : from->m_ids) {
+        GameObject* g = e.object.get();
         if (g && g->m_scene == &to) {
-            to.m_ids[it->first] = it->second;
-            it = from->m_ids.erase(it);
-        } else {
-            ++it;
+            to.setId(std::move(e.id), *g);
+            continue;
         }
+        if (&from->m_ids[w] != &e) from->m_ids[w] = std::move(e);
+        ++w;
     }
+    from->m_ids.resize(w);
 }
 
 }  // namespace ph

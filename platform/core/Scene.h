@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -44,7 +43,8 @@ public:
     GameObject* find(std::string_view path) const;
     // Objects by the id they had in the scene file ("#id" in content and scenarios).
     GameObject* findById(std::string_view id) const;
-    void setId(const std::string& id, GameObject& o) { m_ids[id] = Ref<GameObject>(&o); }
+    // Setting an id again points it at the new object.
+    void setId(std::string id, GameObject& o);
 
 private:
     friend class World;
@@ -61,6 +61,7 @@ private:
     void renumberRoots(size_t from) const;
     // Moves ownership of an object and its descendants (not its place in the hierarchy).
     static void moveSubtree(GameObject& o, Scene& to);
+    void sortIds() const;
 
     World* m_world;
     std::string m_name;
@@ -70,7 +71,14 @@ private:
     mutable std::vector<Transform*> m_roots;
     mutable size_t m_objectHoles = 0;
     mutable size_t m_rootHoles = 0;
-    std::unordered_map<std::string, Ref<GameObject>> m_ids;
+    // Ids in the order they were set, sorted by id (the last one set for an id kept) on the first
+    // lookup after a change: one flat list, which a teardown frees at once.
+    struct IdEntry {
+        std::string id;
+        Ref<GameObject> object;
+    };
+    mutable std::vector<IdEntry> m_ids;
+    mutable bool m_idsSorted = true;
 };
 
 }  // namespace ph
