@@ -1,9 +1,13 @@
 // Costs of the core runtime against plain baselines measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,37 +127,59 @@ void sceneLoad() {
     bench::reportRatio("loading a 5000-object scene vs parsing it", load / 1e6, parse / 1e6, 3.0, "ms");
 }
 
-// Build and teardown of the same scene, in ms: the best of several rounds of each.
-struct SceneCosts {
-    double build = 1e300, teardown = 1e300;
-};
-
-SceneCosts sceneCosts(int objects, int rounds) {
-    std::string text = bigScene(objects);
-    std::vector<std::string> errors;
-    auto doc = SceneLoader::parseText(text, "big.json", errors);
-    auto prepared = SceneLoader::prepare(doc, "big.json", errors);
-    SceneCosts c;
-    for (int r = 0; r < rounds; ++r) {
-        World w;
-        w.time().timeScale = 0;
-        auto t0 = Clock::now();
-        w.replaceActiveScene(SceneLoader::build(w, *prepared));
-        auto t1 = Clock::now();
-        w.replaceActiveScene(std::make_unique<Scene>(w, "Empty"));
-        auto t2 = Clock::now();
-        c.build = std::min(c.build, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        c.teardown = std::min(c.teardown, std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    if (!errors.empty()) std::printf("scene errors: %s\n", errors[0].c_str());
-    return c;
+// Writes over a buffer twice the size of the last-level cache, so what ran before is out of it.
+void evictCaches() {
+    static std::vector<char> junk = [] {
+        long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        return std::vector<char>(2 * size_t(l3 > 0 ? l3 : 32L << 20));
+    }();
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = char(junk[i] + 1);
+    benchmark::DoNotOptimize(junk.data());
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Build and teardown of one scene size, in ms per round.
+struct SceneCosts {
+    int objects;
+    std::unique_ptr<PreparedScene> prepared;
+    std::vector<double> build, teardown;
+};
+
 void sceneTeardown() {
-    SceneCosts small = sceneCosts(5000, 7);
-    SceneCosts large = sceneCosts(20000, 3);
-    bench::reportRatio("tearing down a 5000-object scene vs building it", small.teardown, small.build, 1.0, "ms");
-    bench::reportRatio("tearing down 20000 objects vs 5000", large.teardown, small.teardown, 4.5, "ms");
+    // The sizes take turns round by round, so a change in the machine's load reaches both alike,
+    // and each is judged by its median. Before each teardown the caches are emptied: a scene
+    // just built would otherwise still sit in them when it is small and not when it is large,
+    // and the ratio would measure the cache's size instead of the teardown.
+    SceneCosts sizes[] = {{5000, {}, {}, {}}, {20000, {}, {}, {}}};
+    std::vector<std::string> errors;
+    for (auto& z : sizes) {
+        auto doc = SceneLoader::parseText(bigScene(z.objects), "big.json", errors);
+        z.prepared = SceneLoader::prepare(doc, "big.json", errors);
+    }
+    if (!errors.empty()) std::printf("scene errors: %s\n", errors[0].c_str());
+    for (int r = 0; r < 15; ++r)
+        for (auto& z : sizes) {
+            World w;
+            w.time().timeScale = 0;
+            auto t0 = Clock::now();
+            w.replaceActiveScene(SceneLoader::build(w, *z.prepared));
+            auto t1 = Clock::now();
+            evictCaches();
+            auto t2 = Clock::now();
+            w.replaceActiveScene(std::make_unique<Scene>(w, "Empty"));
+            auto t3 = Clock::now();
+            z.build.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            z.teardown.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+        }
+    const SceneCosts& small = sizes[0];
+    const SceneCosts& large = sizes[1];
+    bench::reportRatio("tearing down a 5000-object scene vs building it", median(small.teardown), median(small.build),
+                       1.0, "ms");
+    bench::reportRatio("tearing down 20000 objects vs 5000", median(large.teardown), median(small.teardown), 4.5, "ms");
 }
 
 void repeatedLoads() {

@@ -122,7 +122,7 @@ private:
     bool m_startQueued = false;
     uint32_t m_hooks = 0;
     int m_listIndex[3] = {-1, -1, -1};
-    std::vector<uint32_t> m_routines;  // scheduler slots of running routines
+    std::vector<uint32_t, pool::Allocator<uint32_t>> m_routines;  // scheduler slots of running routines
 };
 
 // Which per-frame hooks a behaviour type overrides, found at compile time so the world only

@@ -14,6 +14,8 @@ namespace ph {
 
 class Scene;
 
+using ComponentList = std::vector<std::unique_ptr<Component>, pool::Allocator<std::unique_ptr<Component>>>;
+
 class GameObject final : public Object {
 public:
     const std::string& name() const { return m_name; }
@@ -38,7 +40,7 @@ public:
     // Survives scene loads (only for root objects; a child is moved to the root first).
     bool dontDestroyOnLoad() const { return m_dontDestroyOnLoad; }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    const ComponentList& components() const { return m_components; }
 
     template <class T> T* getComponent() const {
         for (auto& c : m_components)
@@ -85,7 +87,7 @@ private:
     Scene* m_scene = nullptr;
     int m_sceneSlot = -1;              // place in the scene's object list
     Transform* m_transform = nullptr;
-    std::vector<std::unique_ptr<Component>> m_components;
+    ComponentList m_components;
 };
 
 template <class T> T* Component::getComponent() const { return m_owner->getComponent<T>(); }

@@ -1,10 +1,14 @@
 // Base of everything a Ref can point to, and the handle table that makes stale Refs read empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "platform/core/Pool.h"
 
 namespace ph {
 
@@ -46,6 +50,12 @@ class Object {
 public:
     Object() : m_handle(HandleTable::add(this)) {}
     virtual ~Object() { HandleTable::remove(m_handle); }
+    // Objects and components live in the pool: the virtual destructor hands delete the size of
+    // the whole object.
+    static void* operator new(std::size_t size) { return pool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::deallocate(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/Pool.h"
+
 namespace ph {
 
 struct RoutineState;
@@ -27,6 +29,8 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
 
+        static void* operator new(std::size_t size) { return pool::allocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { pool::deallocate(p, size); }
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
