@@ -168,6 +168,10 @@ struct SceneRenderer::CameraPass {
     size_t firstTransparent = 0;           // their first instance
     size_t firstParticle = 0, particles = 0;
     std::vector<const StaticBatch*> batches;
+    // For the sun's pass of what moves: the camera whose view its shadows must reach, and how
+    // far along the light they may fall. Casters whose shadow cannot land in that view are left out.
+    const CameraPass* receivers = nullptr;
+    Vec3 sweep;
     // The lamps that light this view: those it sees, nearest first, at most the shader's count.
     std::vector<Lights::Point> lamps;
     float fov = 60, aspect = 1, nearPlane = 0.05f, farPlane = 200;
@@ -220,6 +224,16 @@ void extractPlanes(const Mat4& m, Vec4 out[6]) {
 bool sphereVisible(const Vec4 planes[6], Vec3 c, float r) {
     for (int i = 0; i < 6; ++i)
         if (planes[i].x * c.x + planes[i].y * c.y + planes[i].z * c.z + planes[i].w < -r) return false;
+    return true;
+}
+
+// Whether a sphere, or the shadow it throws along `sweep`, can reach inside the planes.
+bool sweptSphereVisible(const Vec4 planes[6], Vec3 c, float r, Vec3 sweep) {
+    for (int i = 0; i < 6; ++i) {
+        const Vec4& p = planes[i];
+        const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+        if (std::max(d, d + p.x * sweep.x + p.y * sweep.y + p.z * sweep.z) < -r) return false;
+    }
     return true;
 }
 
@@ -879,7 +893,8 @@ void SceneRenderer::collect(CameraPass& pass, bool withTransparent, bool isMain)
     for (const Item& item : m_items) {
         if (item.transparent && !withTransparent) continue;
         if (!drawsLayer(item.layer)) continue;
-        if (!sphereVisible(pass.planes, item.centre, item.radius)) {
+        if (!sphereVisible(pass.planes, item.centre, item.radius) ||
+            (pass.receivers && !sweptSphereVisible(pass.receivers->planes, item.centre, item.radius, pass.sweep))) {
             if (isMain) m_info.culled++;
             continue;
         }
@@ -1256,14 +1271,14 @@ void SceneRenderer::drawShadowMaps(const CameraPass& main) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     const Mat4 cull = sunView(centre, radius, stat.size);
-    renderShadow(live, stat.viewProj, cull, false);
+    renderShadow(live, stat.viewProj, cull, false, &main);
     live.matrix = stat.matrix;
-    markMovingCasters(live, cull);
+    markMovingCasters(live, cull, main);
 }
 
 // Remembers the texels of `map` this frame's moving casters inside `cull` may have covered: the
 // square round each one's bounding sphere, overlapping squares joined.
-void SceneRenderer::markMovingCasters(ShadowMap& map, const Mat4& cull) {
+void SceneRenderer::markMovingCasters(ShadowMap& map, const Mat4& cull, const CameraPass& view) {
     Vec4 planes[6];
     extractPlanes(cull, planes);
     // Map coordinates (0..1) per metre across the sun's view; the projection is orthographic
@@ -1274,7 +1289,9 @@ void SceneRenderer::markMovingCasters(ShadowMap& map, const Mat4& cull) {
     std::vector<ShadowMap::Rect>& rects = map.dirty;
     rects.clear();
     for (const Item& item : m_items) {
-        if (item.transparent || !sphereVisible(planes, item.centre, item.radius)) continue;
+        if (item.transparent || !sphereVisible(planes, item.centre, item.radius) ||
+            !sweptSphereVisible(view.planes, item.centre, item.radius, shadowSweep()))
+            continue;
         const Vec3 c = m.transformPoint(item.centre);
         const float r = item.radius * perMetre * size + 2;  // two texels spare for rounding
         ShadowMap::Rect rect{int(std::floor(c.x * size - r)), int(std::floor(c.y * size - r)), int(std::ceil(c.x * size + r)),
@@ -1314,10 +1331,15 @@ Mat4 SceneRenderer::sunView(Vec3 centre, float radius, int size) const {
 
 // Draws the static batches (into a cleared map) or the dynamic casters (over what the map
 // holds) with the sun's `viewProj`, of those inside `cull`.
-void SceneRenderer::renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics) {
+// How far along the light a moving caster's shadow is looked for: as far as shadows are drawn.
+Vec3 SceneRenderer::shadowSweep() const { return -m_lights->sunDirection * kShadowDistance; }
+
+void SceneRenderer::renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics, const CameraPass* view) {
     CameraPass light;
     light.viewProj = viewProj;
     extractPlanes(cull, light.planes);
+    light.receivers = view;
+    light.sweep = shadowSweep();
     collect(light, false, false);
     if (statics) light.runs.clear();
     else light.batches.clear();

@@ -104,8 +104,9 @@ private:
     bool makeShadowMap(ShadowMap& map, int size);
     void drawShadowMaps(const CameraPass& main);
     Mat4 sunView(Vec3 centre, float radius, int size) const;
-    void renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics);
-    void markMovingCasters(ShadowMap& map, const Mat4& cull);
+    void renderShadow(ShadowMap& map, const Mat4& viewProj, const Mat4& cull, bool statics, const CameraPass* view = nullptr);
+    void markMovingCasters(ShadowMap& map, const Mat4& cull, const CameraPass& view);
+    Vec3 shadowSweep() const;
     void drawOpaque(const CameraPass& pass, bool shadowPass);
     void drawBatch(const StaticBatch& batch, const CameraPass& pass);
     void drawTransparent(const CameraPass& pass);

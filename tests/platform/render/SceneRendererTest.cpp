@@ -250,6 +250,26 @@ TEST(SceneRenderer, AMovingCastersShadowGoesWithIt) {
     EXPECT_NEAR(brightness(was), brightness(still), 6) << describe(was) << " " << describe(still);
 }
 
+TEST(SceneRenderer, AMoverOutOfViewStillShadesTheFloorInView) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    World w;
+    addCamera(w, {0, 3, -6}, {27, 0, 0}, {0, 0, 1, 1});
+    addShape(w, "plane", {0, 0, 0}, {6, 1, 6}, {0.8f, 0.8f, 0.8f, 1}).isStatic = true;
+    // High above and behind the camera, toward the built-in sun from a floor spot in view.
+    const Vec3 spot{0, 0, 2}, light = Quat::euler(50, -30, 0).forward();
+    addShape(w, "box", spot - light * 12, {2, 0.5f, 2}, {0.5f, 0.5f, 0.5f, 1});
+    Picture img = client->capture(w, 320, 180);
+    const Mat4& vp = client->scene().lastViewProjection();
+    auto at = [&](Vec3 p) {
+        Vec3 c = vp.transformPoint(p);
+        float wv = vp.m[0][3] * p.x + vp.m[1][3] * p.y + vp.m[2][3] * p.z + vp.m[3][3];
+        return pixel(img, std::clamp(int((c.x / wv * 0.5f + 0.5f) * 320), 0, 319), std::clamp(int((0.5f - c.y / wv * 0.5f) * 180), 0, 179));
+    };
+    const Rgb shaded = at(spot), lit = at({-3, 0, 2});
+    EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 8) << describe(shaded) << " " << describe(lit);
+}
+
 TEST(SceneRenderer, APictureInPictureCameraDrawsWhereItsRectangleSays) {
     Client* client = offscreenClient();
     ASSERT_NE(client, nullptr);
