@@ -97,9 +97,12 @@ def build():
         node("Level%d" % (i + 1), id=pranks.container_id(i), active=False, children=lv.get("objects", []))
         for i, lv in enumerate(levels)]))
     objects.extend(hud.canvases())
-    # Her view on the HUD goes away with the capture: the punishment fills the screen.
+    # Her view, the action buttons on offer and the hint go away with the capture: the punishment
+    # fills the screen, and the kid, caught, can do none of it.
+    gone = ["#dredaView", "#helpLabel"] + ["#" + b for b in hud.ACTION_BUTTONS]
     for punishment in by_id["dummies"]["children"]:
-        punishment["components"].append({"type": "enemyActiveEvents", "enemyactiveevents": [pranks.switch_on("#dredaView", False)]})
+        punishment["components"].append({"type": "enemyActiveEvents",
+                                          "enemyactiveevents": [pranks.switch_on(ref, False) for ref in gone]})
     return {"scene": "GamePlay", "objects": objects}
 
 

@@ -65,6 +65,10 @@ def key_badge(b, key, numbered=False, above=False):
     return b
 
 
+ACTION_BUTTONS = ("interactionButton", "doorOpenButton", "doorButton", "actionButton", "actionButton1", "throwButton",
+                  "dropButton", "pushButton")
+
+
 def action(id_, name, caption, col, row, color, key):
     """A shared button: off until a behaviour offers its action on it."""
     b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], 44)
