@@ -42,10 +42,8 @@ int keyPointerId(Key k) { return kMousePointerId - 1 - int(k); }
 // Less than this share of the radius leaves the stick at rest, so a tap does not nudge the player.
 constexpr float kStickDeadZone = 0.1f;
 
-}  // namespace
-
-namespace {
 bool g_tapsByKeys = false;
+
 }  // namespace
 
 void setScenarioTapsByKeys(bool on) { g_tapsByKeys = on; }

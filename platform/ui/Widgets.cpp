@@ -28,6 +28,13 @@ namespace ph {
 
 namespace {
 Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+
+// A rectangle of `size` (which may be negative: a flipped scale) with its pivot at `pivotPoint`.
+ScreenRect aroundPivot(Vec2 pivotPoint, Vec2 size, Vec2 pivot) {
+    Vec2 lo = pivotPoint - mul(size, pivot);
+    Vec2 hi = lo + size;
+    return {{std::min(lo.x, hi.x), std::min(lo.y, hi.y)}, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)}};
+}
 }  // namespace
 
 // ---- Canvas -----------------------------------------------------------------------------------
@@ -72,10 +79,7 @@ ScreenRect Rect::place(const ScreenRect& parent, float scale, Vec2 localScale) c
     Vec2 sz = anchorSpan + size * scale;
     Vec2 pivotPoint = aMin + mul(anchorSpan, pivot) + position * scale;
     // The transform's scale grows the rectangle about its pivot (buttons that pulse).
-    sz = mul(sz, localScale);
-    Vec2 lo = pivotPoint - mul(sz, pivot);
-    Vec2 hi = lo + sz;
-    return {{std::min(lo.x, hi.x), std::min(lo.y, hi.y)}, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)}};
+    return aroundPivot(pivotPoint, mul(sz, localScale), pivot);
 }
 
 ScreenRect Rect::screenRect() const { return UISystem::screenRectOf(gameObject()); }
@@ -83,7 +87,8 @@ ScreenRect Rect::screenRect() const { return UISystem::screenRectOf(gameObject()
 // ---- HorizontalLayoutGroup --------------------------------------------------------------------
 
 ScreenRect HorizontalLayoutGroup::place(const Rect& child, const ScreenRect& parent, float scale, Vec2 localScale) const {
-    // The row's width and where `child` starts in it, in canvas units.
+    // The row's width and where `child` starts in it, in canvas units. A child asked for while
+    // inactive is placed as if it stood in the row.
     float total = 0, before = 0;
     int count = 0;
     for (int i = 0; i < transform().childCount(); ++i) {
@@ -102,10 +107,7 @@ ScreenRect HorizontalLayoutGroup::place(const Rect& child, const ScreenRect& par
     float y = row == 0 ? span.y - pad - sz.y : row == 1 ? (span.y - sz.y) * 0.5f : pad;
     Vec2 lo = parent.min + Vec2{x + before * scale, y};
     // The transform's scale grows the child about its pivot, as it would anywhere else.
-    Vec2 pivotPoint = lo + mul(sz, child.pivot);
-    Vec2 grown = mul(sz, localScale);
-    Vec2 a = pivotPoint - mul(grown, child.pivot), b = a + grown;
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    return aroundPivot(lo + mul(sz, child.pivot), mul(sz, localScale), child.pivot);
 }
 
 // ---- Labels -----------------------------------------------------------------------------------
