@@ -163,6 +163,11 @@ class Kit:
         return self.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": self.help(text), "timebool": True,
                                                  "time": keep, "triggerEvent": [self.show("#helpLabel", False)]}])
 
+    def hint_done(self, name):
+        """Takes a passing hint out of play once what it asks for is done, so walking back through
+        its area does not ask again (its box off: a hint already showing still goes)."""
+        return self.call(self.ref(name), "BoxCollider", "setEnabled", False)
+
     def held_open(self, doors):
         """Her doors that stand open all level: (objects, opening calls). Her own door area
         (DredaDoor_Open_Close) shuts a door whenever any capsule leaves it, so a door the player

@@ -82,7 +82,7 @@ def level(kit):
         kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
         kit.say("She heard the squeaking - she is coming to bed!")]
     objects = [
-        kit.pickable("rat_box", "RatBox", [12.3, 0.92, 18.15], [0, 180, 0]),
+        kit.pickable("rat_box", "RatBox", [12.3, 0.92, 18.15], [0, 180, 0], fields={"TaskEvent": [kit.hint_done("ShedHint")]}),
         kit.spot("BedSpot", BED_SPOT, {
             "type": "ObjectPlacement", "Object": kit.ref("BoxOnBed"), "HelpText": "Bring the box of rats from the shed first",
             "eventwait": 6, "objectplacementtrigger": squeaks, "WaitEvent": calls_her}),

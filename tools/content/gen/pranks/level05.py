@@ -65,7 +65,8 @@ def level(kit):
             kit.call(kit.ref("Pushers"), "PlayerActivation", "ActivateCurrentPlayer", True),
             kit.show("#pushButton")] + kit.help("Hold PUSH to slide the barrier across the drive")}], active=False)
     objects = [
-        kit.item("wrench", "Wrench", [11.62, 0.87, -2.55], "sprites/items/wrench.png", [0, 90, 0]),
+        kit.item("wrench", "Wrench", [11.62, 0.87, -2.55], "sprites/items/wrench.png", [0, 90, 0],
+                 fields={"PickEvent": [kit.hint_done("GymHint")]}),
         kit.spot("TyreSpot", TYRE_SPOT, {
             "type": "TyreOpening", "ObjectRequired": kit.ref("Wrench"), "CarTire": "#car/TyreFL",
             "OpenedTire": "#car/TyreFLFlat",

@@ -34,7 +34,8 @@ def front_door(kit):
 def dryer(kit):
     """Her hair dryer: an inventory item: walking up to it offers USE, which puts it in the hand;
     the bath's putting task asks for exactly this item."""
-    return kit.item("cable", "Dryer", DRYER_AT, "sprites/items/hair_dryer.png", rotation=[0, 70, 0], components=[
+    return kit.item("cable", "Dryer", DRYER_AT, "sprites/items/hair_dryer.png", rotation=[0, 70, 0],
+                    fields={"PickEvent": [kit.hint_done("DeskHint")]}, components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
 
 

@@ -41,7 +41,9 @@ def spray_can(kit):
             {"type": "AudioSource", "clip": "sounds/spray_hiss.wav", "playOnAwake": False, "loop": True},
             {"type": "Spray", "Key": kit.ref("Key"), "PerformTaskEvent": laugh_over(kit)},
             {"type": "Objects", "parent": "#holder", "position": IN_HAND, "drop": True, "thro": False,
-             "TaskEvent": [kit.show(kit.ref("SprayButton"))] + kit.help("Creep up close behind her and hold SPRAY")}],
+             "glow": kit.ref("SprayCan") + "/Glow",
+             "TaskEvent": [kit.show(kit.ref("SprayButton")), kit.hint_done("ShedHint")]
+             + kit.help("Creep up close behind her and hold SPRAY")}],
         "children": [mist]})
 
 
