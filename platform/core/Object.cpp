@@ -3,33 +3,34 @@
 namespace ph {
 
 Handle HandleTable::add(Object* object) {
-    if (s_slots.empty()) s_slots.resize(1);
-    uint32_t index = s_freeHead;
+    Table& t = table();
+    uint32_t index = t.freeHead;
     if (index != 0) {
-        s_freeHead = s_slots[index].nextFree;
+        t.freeHead = t.slots[index].nextFree;
     } else {
-        index = uint32_t(s_slots.size());
-        s_slots.emplace_back();
+        index = uint32_t(t.slots.size());
+        t.slots.emplace_back();
     }
-    Slot& slot = s_slots[index];
+    Slot& slot = t.slots[index];
     slot.object = object;
     return {index, slot.generation};
 }
 
 void HandleTable::remove(Handle h) {
-    if (h.index == 0 || h.index >= s_slots.size()) return;
-    Slot& slot = s_slots[h.index];
+    Table& t = table();
+    if (h.index == 0 || h.index >= t.slots.size()) return;
+    Slot& slot = t.slots[h.index];
     if (slot.generation != h.generation) return;
     slot.object = nullptr;
     // Skip 0 on wrap-around so no handle ever matches a recycled slot by accident.
     if (++slot.generation == 0) slot.generation = 1;
-    slot.nextFree = s_freeHead;
-    s_freeHead = h.index;
+    slot.nextFree = t.freeHead;
+    t.freeHead = h.index;
 }
 
 size_t HandleTable::liveCount() {
     size_t n = 0;
-    for (auto& slot : s_slots) n += slot.object != nullptr;
+    for (auto& slot : table().slots) n += slot.object != nullptr;
     return n;
 }
 

@@ -30,8 +30,9 @@ public:
     static Handle add(Object* object);
     static void remove(Handle h);
     static Object* resolve(Handle h) {
-        if (h.index == 0 || h.index >= s_slots.size()) return nullptr;
-        const Slot& slot = s_slots[h.index];
+        const auto& slots = table().slots;
+        if (h.index == 0 || h.index >= slots.size()) return nullptr;
+        const Slot& slot = slots[h.index];
         return slot.generation == h.generation ? slot.object : nullptr;
     }
     static size_t liveCount();
@@ -41,9 +42,15 @@ private:
         uint32_t generation = 1;
         uint32_t nextFree = 0;
     };
-    // Slot 0 is never handed out, so index 0 also ends the free list.
-    static constinit inline std::vector<Slot> s_slots;
-    static constinit inline uint32_t s_freeHead = 0;
+    struct Table {
+        std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never handed out
+        uint32_t freeHead = 0;                           // so 0 also ends the free list
+    };
+    // Made on first use, so it outlives every object made after it.
+    static Table& table() {
+        static Table t;
+        return t;
+    }
 };
 
 class Object {
