@@ -3,6 +3,7 @@
 namespace ph {
 
 Handle HandleTable::add(Object* object) {
+    if (!pool::onMainThread()) return {};
     Table& t = table();
     uint32_t index = t.freeHead;
     if (index != 0) {

@@ -24,7 +24,9 @@ struct Handle {
 
 // Generational slot table: resolving a handle is one bounds check and one compare. A free slot
 // holds the index of the next free one, so freeing a handle never allocates (a teardown frees
-// thousands at once). Main thread only.
+// thousands at once). The main thread's alone: an object made on another thread (the scene
+// loader's worker reads settings into scratch components) takes no handle, so no Ref reaches it
+// and the table never grows under a frame that is resolving handles.
 class HandleTable {
 public:
     static Handle add(Object* object);

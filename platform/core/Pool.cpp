@@ -16,6 +16,17 @@
 
 namespace ph::pool {
 
+namespace {
+// On Linux the main thread's id is the process id.
+enum class Side : unsigned char { Unknown, Main, Other };
+thread_local constinit Side t_side = Side::Unknown;
+}  // namespace
+
+bool onMainThread() {
+    if (t_side == Side::Unknown) t_side = gettid() == getpid() ? Side::Main : Side::Other;
+    return t_side == Side::Main;
+}
+
 #ifdef PH_POOL_PLAIN
 
 void* allocate(std::size_t size) { return ::operator new(size); }
@@ -66,15 +77,6 @@ struct Lists {
 constinit Lists g_main;
 constinit Lists g_shared;
 constinit std::mutex g_sharedLock;
-
-// On Linux the main thread's id is the process id.
-enum class Side : unsigned char { Unknown, Main, Other };
-thread_local constinit Side t_side = Side::Unknown;
-
-bool onMainThread() {
-    if (t_side == Side::Unknown) t_side = gettid() == getpid() ? Side::Main : Side::Other;
-    return t_side == Side::Main;
-}
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 
 namespace ph::pool {
 
+// The thread the process started on: the one that runs the frames and owns the scene.
+bool onMainThread();
+
 // Larger requests go straight to operator new.
 inline constexpr std::size_t kMaxBlock = 1024;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "platform/core/Core.h"
 #include "tests/support/Recorder.h"
 
@@ -122,6 +125,28 @@ TEST(Registry, OperationsAreFoundByNameAndOverloadsByArgument) {
     EXPECT_EQ(resolveOp(info, "Unlock", {Value("x")}, &error), nullptr);
     EXPECT_NE(error.find("no overload"), std::string::npos);
     EXPECT_EQ(resolveOp(info, "Nope", {}, &error), nullptr);
+}
+
+TEST(Handles, AnObjectMadeOffTheMainThreadTakesNoHandleAndLeavesTheTableAlone) {
+    // A scene loader's worker makes scratch components while the main thread resolves handles:
+    // the table must not grow or change under it.
+    Holder onMain;
+    Ref<Holder> mainRef = &onMain;
+    const size_t before = HandleTable::liveCount();
+    Handle made{7, 7};
+    bool reachable = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i) {
+            auto scratch = std::make_unique<Holder>();
+            made = scratch->handle();
+            reachable = Ref<Holder>(scratch.get()).get() != nullptr;
+        }
+    });
+    worker.join();
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(reachable);
+    EXPECT_EQ(HandleTable::liveCount(), before);
+    EXPECT_EQ(mainRef.get(), &onMain);
 }
 
 TEST(EventLists, PersistentCallsThenListenersAndRemoveAllListenersKeepsPersistent) {
