@@ -65,12 +65,14 @@ def key_badge(b, key, numbered=False, above=False):
     return b
 
 
+# The action buttons, which the capture takes off the screen (gameplay.py).
 ACTION_BUTTONS = ("interactionButton", "doorOpenButton", "doorButton", "actionButton", "actionButton1", "throwButton",
                   "dropButton", "pushButton")
 
 
 def action(id_, name, caption, col, row, color, key):
     """A shared button: off until a behaviour offers its action on it."""
+    assert id_ in ACTION_BUTTONS, id_ + " is not in ACTION_BUTTONS, which a capture switches off"
     b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], 44)
     key_badge(b, key)
     b["active"] = False
