@@ -13,15 +13,7 @@ namespace ph {
 
 // ---- Contexts -------------------------------------------------------------------------------
 
-std::string CheckContext::escapePointer(const std::string& key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
-    }
-    return out;
-}
+std::string CheckContext::escapePointer(const std::string& key) { return escapePointerToken(key); }
 
 void CheckContext::fail(const std::string& what) const {
     if (errors) errors->push_back(file + ":" + (pointer.empty() ? "/" : pointer) + ": " + what);

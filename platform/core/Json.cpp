@@ -10,16 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string escapeKey(const std::string& key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
-    }
-    return out;
-}
-
 // nlohmann's reason without its prefix ("[json.exception...] parse error at ...: ") and
 // without the bytes it last read.
 std::string reasonOf(const nlohmann::detail::exception& e) {
@@ -55,7 +45,7 @@ public:
         Level& top = m_stack.back();
         auto [it, inserted] = top.node->get_ref<json::object_t&>().emplace(k, nullptr);
         if (!inserted) {
-            m_error = pointerTo(m_stack.size() - 1, false) + "/" + escapeKey(k) + ": duplicate key \"" + k + "\"";
+            m_error = pointerTo(m_stack.size() - 1, false) + "/" + escapePointerToken(k) + ": duplicate key \"" + k + "\"";
             return false;
         }
         top.key = &it->first;
@@ -126,7 +116,7 @@ private:
                 const bool innermost = i + 1 == levels;
                 p += "/" + std::to_string(next && innermost ? n.size() : n.size() - 1);
             } else {
-                p += "/" + escapeKey(m_stack[i].key ? *m_stack[i].key : std::string());
+                p += "/" + escapePointerToken(m_stack[i].key ? *m_stack[i].key : std::string());
             }
         }
         return p;
@@ -220,6 +210,16 @@ std::optional<json> loadJsonFile(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     return parseJson(bytes, error);
+}
+
+std::string escapePointerToken(const std::string& key) {
+    std::string out;
+    for (char ch : key) {
+        if (ch == '~') out += "~0";
+        else if (ch == '/') out += "~1";
+        else out += ch;
+    }
+    return out;
 }
 
 }  // namespace ph

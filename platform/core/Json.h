@@ -33,4 +33,7 @@ std::optional<nlohmann::json> loadJsonFile(const std::string& path, std::string&
 // the end. It never serialises more than it shows, however large the value.
 std::string jsonPreview(const nlohmann::json& j, size_t maxChars = 60);
 
+// An object key as one step of a JSON pointer: "~" becomes "~0" and "/" becomes "~1".
+std::string escapePointerToken(const std::string& key);
+
 }  // namespace ph
