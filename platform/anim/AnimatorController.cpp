@@ -69,7 +69,10 @@ void readMotion(Reader& r, const json& j, Motion& m, std::vector<std::string>& p
                 return;
             }
             if (!r.isObject(curves, "an object of parameter name -> curve")) return;
-            for (auto& [name, cj] : curves.items()) {
+            // Named, not bound: the browser build's compiler cannot capture a structured binding in a lambda.
+            for (auto& item : curves.items()) {
+                const std::string& name = item.key();
+                const json& cj = item.value();
                 r.at(name, [&] {
                     ParamCurve pc;
                     pc.param = controller->findParam(name);
@@ -262,7 +265,9 @@ void readBehaviours(Reader& r, const json& sj, AnimatorState& s) {
                     return;
                 }
                 StateBehaviourDef def{t, json::object()};
-                for (auto& [k, v] : bj.items()) {
+                for (auto& item : bj.items()) {
+                    const std::string& k = item.key();
+                    const json& v = item.value();
                     if (k == "type") continue;
                     const FieldInfo* f = t->findField(k);
                     if (!f) {

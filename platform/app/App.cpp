@@ -7,10 +7,14 @@
 #include <cstring>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -43,6 +47,18 @@ const nlohmann::json& section(const char* name) {
     ProjectSettings::get().ensureLoaded();
     return ProjectSettings::get().section(name);
 }
+
+#ifdef __EMSCRIPTEN__
+
+// In a web page the browser knows whether it is online, and a link opens in a new tab.
+bool interfacesUp() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+
+bool startOpener(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+}
+
+#else
 
 bool interfacesUp() {
     ifaddrs* list = nullptr;
@@ -78,6 +94,8 @@ bool startOpener(const std::string& url) {
     }).detach();
     return true;
 }
+
+#endif
 
 // What the log shows of an address: a query or fragment can carry tokens or identifiers, so
 // only the part before them is written.

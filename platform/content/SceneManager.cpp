@@ -9,6 +9,23 @@ namespace ph {
 
 PH_AUTO_SYSTEM(SceneManager);
 
+namespace {
+bool g_readBetweenFrames = false;
+}
+
+void SceneManager::setReadBetweenFrames(bool on) { g_readBetweenFrames = on; }
+bool SceneManager::readsBetweenFrames() { return g_readBetweenFrames; }
+
+void SceneManager::read(SceneLoadOperation& op) {
+    op.m_progress = 0.1f;
+    std::vector<std::string> errors;
+    auto prepared = SceneLoader::prepare(op.m_path, errors);
+    op.m_prepared = std::move(prepared);
+    op.m_errors = std::move(errors);
+    op.m_progress = 0.9f;
+    op.m_ready = true;
+}
+
 SceneManager::~SceneManager() {
     for (auto& op : m_ops)
         if (op->m_worker.joinable()) op->m_worker.join();
@@ -41,16 +58,12 @@ std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(const std::stri
     op->m_path = pathOf(name);
     types();  // the registry is finished on the main thread; the worker only reads it
     ProjectSettings::get().ensureLoaded();
-    SceneLoadOperation* raw = op.get();
-    op->m_worker = std::thread([raw] {
-        raw->m_progress = 0.1f;
-        std::vector<std::string> errors;
-        auto prepared = SceneLoader::prepare(raw->m_path, errors);
-        raw->m_prepared = std::move(prepared);
-        raw->m_errors = std::move(errors);
-        raw->m_progress = 0.9f;
-        raw->m_ready = true;
-    });
+    if (g_readBetweenFrames) {
+        op->m_askedInFrame = World::current().time().frameCount;
+    } else {
+        SceneLoadOperation* raw = op.get();
+        op->m_worker = std::thread([raw] { read(*raw); });
+    }
     m_ops.push_back(op);
     return op;
 }
@@ -65,11 +78,22 @@ bool SceneManager::loadNow(const std::string& name, std::vector<std::string>& er
 }
 
 void SceneManager::finishReading() {
-    for (auto& op : m_ops)
+    for (auto& op : m_ops) {
         if (op->m_worker.joinable()) op->m_worker.join();
+        else if (!op->m_ready) read(*op);
+    }
 }
 
 void SceneManager::endOfFrame(World& w) {
+    // Read between frames: each load asked for before this frame is read now, and replaces
+    // the scene at the end of the next frame.
+    bool readNow = false;
+    for (auto& op : m_ops)
+        if (!op->m_ready && !op->m_worker.joinable() && op->m_askedInFrame < w.time().frameCount) {
+            read(*op);
+            readNow = true;
+        }
+    if (readNow) return;
     // The first finished load of this frame replaces the scene; later ones wait a frame.
     if (m_hold) return;
     for (size_t i = 0; i < m_ops.size(); ++i) {

@@ -1,5 +1,8 @@
 // Scene loading by name. Reading, parsing and checking run on a worker thread while frames go
 // on; the new scene replaces the current one at the end of the frame in which it is ready.
+// Where there are no threads to be had (a web page), the reading runs between two frames
+// instead: at the end of the frame after the one that asked, so the loading screen has been
+// drawn once, and the scene replaces the current one a frame later.
 #pragma once
 
 #include <atomic>
@@ -31,6 +34,7 @@ private:
     std::unique_ptr<PreparedScene> m_prepared;  // written by the worker before m_ready
     std::vector<std::string> m_errors;
     std::thread m_worker;
+    uint64_t m_askedInFrame = 0;  // reading between frames: the frame that asked
 };
 
 class SceneManager final : public System {
@@ -57,7 +61,13 @@ public:
     // and screenshots of a loading screen); releasing lets the next end of frame swap.
     void holdLoads(bool hold) { m_hold = hold; }
 
+    // Reads scenes between frames on the main thread instead of on a worker (for every world
+    // from now on).
+    static void setReadBetweenFrames(bool on);
+    static bool readsBetweenFrames();
+
 private:
+    static void read(SceneLoadOperation& op);
     std::map<std::string, std::string> m_map;
     std::vector<std::shared_ptr<SceneLoadOperation>> m_ops;
     bool m_hold = false;

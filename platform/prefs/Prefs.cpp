@@ -45,6 +45,7 @@ struct Store {
     Clock::time_point retryAfter{};
     uint64_t writes = 0;
     bool atExitRegistered = false;
+    void (*afterSave)() = nullptr;
 };
 
 void flushAtExit();
@@ -142,7 +143,11 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     const std::string base = path + ".corrupt-" + std::to_string(long(std::time(nullptr)));
     for (int n = 0; n < 1000; ++n) {
         aside = n == 0 ? base : base + "-" + std::to_string(n);
+#ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+#else
+        errno = ENOSYS;  // a web page's file system: no rename that refuses to replace
+#endif
         if (errno == EEXIST) continue;
         if (errno == EINVAL || errno == ENOSYS) {
             // The file system cannot refuse to replace; look first (only this process writes here).
@@ -240,6 +245,7 @@ void flushLocked(Store& s, bool force) {
     if (written) {
         s.dirty = false;
         s.writes++;
+        if (s.afterSave) s.afterSave();
         if (s.failureLogged) Log::info("prefs: saved ", s.path, " again");
         s.failureLogged = false;
         return;
@@ -303,6 +309,7 @@ void openFileLocked(Store& s, std::string folder) {
     std::string aside, moveError;
     if (moveAside(s.path, aside, moveError)) {
         Log::error("prefs: ", s.path, " is corrupt (", error, "); kept it as ", aside, " and started from defaults");
+        if (s.afterSave) s.afterSave();
     } else {
         s.writable = false;
         Log::error("prefs: ", s.path, " is corrupt (", error, ") and cannot be kept aside (", moveError,
@@ -409,6 +416,11 @@ std::string Prefs::filePath() {
     std::lock_guard lock(store().mutex);
     Store& s = ready();
     return s.backend == Backend::File ? s.path : std::string();
+}
+
+void Prefs::setAfterSave(void (*hook)()) {
+    std::lock_guard lock(store().mutex);
+    store().afterSave = hook;
 }
 
 uint64_t Prefs::fileWrites() {

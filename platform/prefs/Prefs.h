@@ -57,6 +57,10 @@ public:
     // The end-of-frame flush: like flush(), but after a failed write it waits a second before
     // trying again, so a full disk does not cost a failing write every frame.
     static void endOfFrame();
+    // Called after every change the file back end makes to its folder (a save, a damaged file
+    // kept aside), once the change is complete on the file system. A web page copies the folder
+    // to the browser's storage here; null (the default) for none.
+    static void setAfterSave(void (*hook)());
 };
 
 }  // namespace ph

@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Json.h"
+#include "platform/core/Numbers.h"
 
 namespace ph {
 
@@ -84,17 +84,13 @@ bool sameBits(float a, float b) {
 std::string floatText(float f) {
     if (std::isnan(f)) return "\"nan\"";
     if (std::isinf(f)) return f > 0 ? "\"inf\"" : "\"-inf\"";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    std::string s(buf, r.ptr);
+    std::string s = shortestText(f);
     double back = 0;
     float f2 = 0;
-    auto p = std::from_chars(s.data(), s.data() + s.size(), back);
-    if (p.ec != std::errc() || !toFloat(back, f2) || !sameBits(f2, f)) {
+    if (!parseNumber(s, back) || !toFloat(back, f2) || !sameBits(f2, f)) {
         // Read as a double first, the float's shortest form may round differently; the
         // double's shortest form is exact.
-        r = std::to_chars(buf, buf + sizeof buf, double(f));
-        s.assign(buf, r.ptr);
+        s = shortestText(double(f));
     }
     if (s.find_first_of(".eE") == std::string::npos) s += ".0";
     return s;

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Browser.h"
 #include "platform/render/DebugView.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -116,7 +117,8 @@ bool Client::frame(World& world) {
     if (m_suspended) return true;
 
     int w = 0, h = 0;
-    m_window->drawableSize(w, h);
+    // In a page the canvas follows the page's size, its rotation and the pixel ratio.
+    if (!browser::fitCanvas(w, h)) m_window->drawableSize(w, h);
     Input::setScreenSize({float(w), float(h)});
 
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -130,6 +132,7 @@ bool Client::frame(World& world) {
         m_screenshotRequested = false;
         saveScreenshot(world);
     }
+    discardDepthAndStencil();
     m_window->swap();
 
     const uint64_t done = SDL_GetPerformanceCounter();
@@ -145,11 +148,18 @@ bool Client::frame(World& world) {
 
 int Client::run(World& world) {
     m_lastCounter = SDL_GetPerformanceCounter();
-    while (!App::quitRequested() && frame(world)) {
-    }
+    browser::runMainLoop([this, &world] { return !App::quitRequested() && frame(world); });
     // Whatever the player did last is on disk before the window goes.
     Prefs::flush();
     return 0;
+}
+
+// The picture is all the screen keeps of a frame. A tile-based phone GPU writes back to memory
+// every buffer it is not told is finished with; depth and stencil never need to be.
+void Client::discardDepthAndStencil() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum discard[] = {GL_DEPTH, GL_STENCIL};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
 }
 
 void Client::draw(World& world, const FrameTarget& target) {

@@ -45,7 +45,8 @@ public:
     Client& operator=(const Client&) = delete;
 
     // Plays `world` until the window closes or the game quits; flushes the store at the end.
-    // Returns the exit status (0).
+    // Returns the exit status (0). In a web page it never returns (browser::runMainLoop): the
+    // client and `world` must not live on the caller's stack.
     int run(World& world);
 
     // One frame of run(): events, simulation, drawing, swap. False once the window was closed.
@@ -74,6 +75,7 @@ public:
 private:
     Client() = default;
     void setSuspended(bool on);
+    void discardDepthAndStencil();
     void saveScreenshot(World& world);
 
     std::unique_ptr<Window> m_window;

@@ -850,19 +850,26 @@ void SceneRenderer::draw(World& world, const FrameTarget& target) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // A tile-based phone GPU reads back from memory whatever a target does not clear before
+    // its first draw: colour, depth and stencil are cleared together, once, at the start.
+    glClearDepthf(1.0f);
+    glClearStencil(0);
     if (!m_error.empty()) {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         return;
     }
     gather(world);
     // A camera whose rectangle a later full-screen camera paints over entirely is not drawn;
-    // the first one drawn is the main camera, which places the shadow map.
+    // the first one drawn is the main camera, which places the shadow map. Its background is
+    // the colour the frame starts from when it covers the screen and clears to a colour.
     const size_t firstDrawn = firstDrawnCamera(m_cameras);
-    if (m_cameras.empty() || !m_cameras[firstDrawn]->rect.coversScreen()) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    Color background{0, 0, 0, 1};
+    if (!m_cameras.empty() && m_cameras[firstDrawn]->rect.coversScreen() &&
+        m_cameras[firstDrawn]->clearFlags == CameraClearFlags::SolidColor)
+        background = m_cameras[firstDrawn]->backgroundColor;
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // Between two cameras of a scene (the player handed over to a double, say) the view stays
     // where the last one left it rather than going black. It goes with its camera's object: a
     // new scene starts afresh.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/Browser.h"
 #include "platform/render/Gl.h"
 
 namespace ph {
@@ -45,7 +46,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A page's canvas is sized by the client to the page and its pixel ratio (browser::fitCanvas);
+    // SDL's own high-density sizing would undo that on every resize.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (!browser::inBrowser()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -77,6 +81,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& why) {
     win->m_context = ctx;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     win->m_description = std::string(version) + ", " + (renderer ? renderer : "unknown renderer");
+    if (browser::inBrowser()) {
+        // The page's animation frames come at the screen's rate; there is no swap interval to set.
+        win->m_vsync = true;
+        return win;
+    }
     if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::info("window: no vsync (", SDL_GetError(), ")");
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     win->m_vsync = o.vsync && SDL_GL_GetSwapInterval() != 0;

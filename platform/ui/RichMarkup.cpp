@@ -1,7 +1,9 @@
 #include "platform/ui/RichMarkup.h"
 
-#include <charconv>
 #include <cmath>
+#include <string_view>
+
+#include "platform/core/Numbers.h"
 
 namespace ph {
 
@@ -41,8 +43,7 @@ std::string_view unquote(std::string_view v) {
 bool parseSize(std::string_view v, float& out) {
     v = unquote(v);
     float f = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(f) || f <= 0) return false;
+    if (!parseNumber(v, f) || !std::isfinite(f) || f <= 0) return false;
     out = f;
     return true;
 }

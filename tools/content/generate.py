@@ -13,14 +13,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from gen import common, palette, furniture, house, props, sounds, icons, characters, cutscenes, drives, scenes, gameplay  # noqa: E402
+from gen import common, palette, furniture, house, props, sounds, icons, appicon, characters, cutscenes, drives, scenes, gameplay  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 def build():
     out = common.Output()
-    for module in (palette, furniture, house, props, sounds, icons):
+    for module in (palette, furniture, house, props, sounds, icons, appicon):
         module.generate(out)
     characters.generate(out, ROOT)
     cutscenes.generate(out)

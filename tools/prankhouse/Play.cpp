@@ -17,6 +17,7 @@
 #include "platform/scenario/Runner.h"
 
 #ifdef PRANKHOUSE_HAS_CLIENT
+#include "platform/render/Browser.h"
 #include "platform/render/Client.h"
 #include "platform/render/DebugView.h"
 #endif
@@ -180,17 +181,19 @@ int playWindowed(const PlayOptions& o, std::string& why) {
     auto client = Client::open(wo, why);
     if (!client) return -1;
     App::setHeadless(false);
+    browser::startInPage();
     client->debugView().setEnabled(o.debugView);
     if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
-    World world;
+    // On the heap: in a web page run() never returns and this stack is reused.
+    auto world = std::make_unique<World>();
     std::vector<std::string> errors;
     std::string path = (fs::path(contentRoot()) / "scenes" / (startScene(o) + ".json")).string();
-    if (!SceneLoader::loadNow(world, path, errors)) {
+    if (!SceneLoader::loadNow(*world, path, errors)) {
         for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
     Log::info("window: ", client->window().description());
-    return client->run(world);
+    return client->run(*world);
 }
 
 #endif
@@ -271,6 +274,11 @@ int play(const PlayOptions& o) {
         std::string why;
         int status = playWindowed(o, why);
         if (status >= 0) return status;
+        if (browser::inBrowser()) {
+            // A page has no terminal to play headless in: the player reads why.
+            browser::showMessage(("The game cannot draw here: " + why).c_str());
+            return 2;
+        }
         std::printf("prankhouse: no window (%s); playing headless\n", why.c_str());
         std::fflush(stdout);
     }

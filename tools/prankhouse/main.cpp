@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string cmd = args.empty() ? "play" : args[0];
     if (!args.empty()) args.erase(args.begin());
-    ConsoleSink console(LogLevel::Warning);
+    // Static: in a web page play() never returns and this stack is reused while the log lives on.
+    static ConsoleSink console(LogLevel::Warning);
     ScopedLogSink guard(console);
     // Help asked for, before or after the command, is an answer, not a mistake.
     bool help = cmd == "help" || isHelpFlag(cmd);

@@ -31,18 +31,14 @@ int fingerIndex(SDL_TouchID device, SDL_FingerID f, bool create) {
 }
 
 // Window coordinates (points, top-left origin) to screen pixels (bottom-left origin). On a
-// high-density display the drawable has more pixels than the window has points.
+// high-density display the drawable has more pixels than the window has points; the screen's
+// size is the drawable's, as the client set it for this frame (in a web page the canvas's
+// pixels, which SDL does not size).
 Vec2 fromWindow(Uint32 windowId, int x, int y) {
     Vec2 screen = Input::screenSize();
-    int ww = int(screen.x), wh = int(screen.y), dw = ww, dh = wh;
-    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
-        SDL_GetWindowSize(w, &ww, &wh);
-        SDL_GL_GetDrawableSize(w, &dw, &dh);
-        if (dw <= 0 || dh <= 0) {
-            dw = ww;
-            dh = wh;
-        }
-    }
+    int ww = int(screen.x), wh = int(screen.y);
+    const int dw = int(screen.x), dh = int(screen.y);
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
     float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
     return {float(x) * sx, float(wh - y) * sy};
 }
