@@ -68,6 +68,8 @@ function(ph_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
     -sENVIRONMENT=web -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','UTF8ToString','ccall','addRunDependency','removeRunDependency']"
+    # What SDL's own page code calls in Emscripten's library (its sound starts on a tap).
+    --js-library ${CMAKE_SOURCE_DIR}/cmake/web-library.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=ph_sdl_page_functions
     -lidbfs.js ${packaged})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/content)
 endfunction()

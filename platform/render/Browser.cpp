@@ -43,6 +43,9 @@ bool inBrowser() { return true; }
 
 void runMainLoop(std::function<bool()> frame) {
     loopFrame() = std::move(frame);
+    EM_ASM({
+        if (Module.phStarted) Module.phStarted();
+    });
     // 0 frames per second: the browser's animation frames, in step with its screen. It does not
     // return: the call unwinds to the page (no destructor runs) and the frames go on.
     emscripten_set_main_loop(onAnimationFrame, 0, 1);
@@ -77,9 +80,14 @@ void startInPage() {
     // cross-origin isolation headers): scenes are read between two frames instead.
     SceneManager::setReadBetweenFrames(true);
     Prefs::setAfterSave(persistFiles);
-    EM_ASM({
-        if (Module.phStarted) Module.phStarted();
-    });
+}
+
+void report(const char* name, double value) {
+    EM_ASM(
+        {
+            if (Module.phReport) Module.phReport(UTF8ToString($0), $1);
+        },
+        name, value);
 }
 
 void showMessage(const char* text) {
@@ -106,6 +114,7 @@ void runMainLoop(std::function<bool()> frame) {
 bool fitCanvas(int&, int&) { return false; }
 void persistFiles() {}
 void startInPage() {}
+void report(const char*, double) {}
 void showMessage(const char*) {}
 
 }  // namespace ph::browser

@@ -27,9 +27,12 @@ bool fitCanvas(int& width, int& height);
 // reload; one copy at a time, a request made meanwhile runs when it ends. Nothing outside a page.
 void persistFiles();
 
-// Called once at start in the page: loading between frames, the store's saves persisted, the
-// page told the game has started (it hides its loading message).
+// Called once at start in the page: loading between frames, the store's saves persisted.
 void startInPage();
+
+// Hands the page a figure it keeps for its tests and benchmarks: "frame" (each frame's
+// milliseconds; the first one tells the page the game is on the canvas), "sceneLoadMs".
+void report(const char* name, double value);
 
 // The page's one-line message to the player ("This browser cannot show the game: ...").
 void showMessage(const char* text);

@@ -138,6 +138,7 @@ bool Client::frame(World& world) {
     const uint64_t done = SDL_GetPerformanceCounter();
     const double ms = double(done - now) * 1000.0 / double(SDL_GetPerformanceFrequency());
     m_frameMs[m_frameCursor] = float(ms);
+    browser::report("frame", ms);
     // Where the swap does not wait for the screen, a frame still takes a sixtieth of a second
     // rather than burning the processor on pictures nobody sees.
     if (!m_window->vsync() && ms < 16.0) SDL_Delay(Uint32(16.0 - ms));

@@ -23,6 +23,7 @@
 #include "platform/motor/UserControl.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
+#include "platform/scenario/Steering.h"
 
 namespace ph {
 
@@ -106,6 +107,24 @@ Vec3 nextCorner(const std::vector<Vec3>& path, Vec3 from) {
     return path.empty() ? from : path.back();
 }
 
+}  // namespace
+
+Vec2 stickToward(World& world, GameObject& player, Vec3 goal, float& distance) {
+    const Vec3 at = player.transform().position();
+    distance = horizontalDistance(at, goal);
+    auto* nav = world.findSystem<NavigationSystem>();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    // Without a navigation mesh the player walks straight at the target.
+    std::vector<Vec3> path;
+    if (!mesh || !mesh->findPath(at, goal, path) || path.empty()) path.assign(1, goal);
+    Vec3 dir = nextCorner(path, at) - at;
+    dir.y = 0;
+    if (dir.sqrLength() < 1e-8f) return {0, 0};
+    return stickFor(player, dir.normalized());
+}
+
+namespace {
+
 bool walkStep(StepContext& ctx) {
     GameObject* player = activePlayer(ctx);
     if (!player) return false;
@@ -119,15 +138,13 @@ bool walkStep(StepContext& ctx) {
     }
     const std::string name = ctx.step["target"].get<std::string>();
 
-    auto* nav = ctx.world.findSystem<NavigationSystem>();
-    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     const double started = ctx.clock();
-    std::vector<Vec3> path;
-    Vec2 stick;
     for (;;) {
         Vec3 at = player->transform().position();
         Vec3 goal = target->transform().position();
-        if (horizontalDistance(at, goal) <= within) break;
+        float distance = 0;
+        const Vec2 stick = stickToward(ctx.world, *player, goal, distance);
+        if (distance <= within) break;
         if (ctx.clock() - started >= timeout) {
             Input::setMoveAxis({0, 0});
             char buf[160];
@@ -136,13 +153,6 @@ bool walkStep(StepContext& ctx) {
             ctx.error = player->name() + " did not reach " + name + buf + describe(at);
             return false;
         }
-        // Without a navigation mesh the player walks straight at the target.
-        path.clear();
-        if (!mesh || !mesh->findPath(at, goal, path) || path.empty()) path.assign(1, goal);
-        Vec3 dir = nextCorner(path, at) - at;
-        dir.y = 0;
-        dir = dir.normalized();
-        stick = stickFor(*player, dir);
         Input::setMoveAxis(stick);
         ctx.runFrame();
     }
