@@ -142,6 +142,12 @@
     }
   }
   for (const type of ['touchend', 'mouseup', 'keydown']) window.addEventListener(type, onTap, true);
+  // SDL cancels each touch it takes; one the browser has already made uncancelable (while it
+  // goes full screen) is left alone rather than cancelled in vain with a warning.
+  const preventDefault = Event.prototype.preventDefault;
+  Event.prototype.preventDefault = function () {
+    if (this.cancelable !== false) preventDefault.call(this);
+  };
   // A long press opens no menu, a drag selects nothing, a pinch zooms nothing.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace ph::browser {
 
@@ -80,6 +82,11 @@ void startInPage() {
     // cross-origin isolation headers): scenes are read between two frames instead.
     SceneManager::setReadBetweenFrames(true);
     Prefs::setAfterSave(persistFiles);
+    // Memory the page cannot grow is the end of the game; the player is told why.
+    std::set_new_handler([] {
+        showMessage("The game ran out of memory: close other tabs or apps and reload the page.");
+        std::abort();
+    });
 }
 
 void report(const char* name, double value) {

@@ -69,7 +69,9 @@ def main():
         print("scripts/web: serving build/web/ on every interface, port %d: on a phone on the same network open %s"
               % (a.port, where), flush=True)
     else:
-        print("scripts/web: serving build/web/ at http://localhost:%d/ (Ctrl-C stops)" % a.port, flush=True)
+        # Port 0 takes a free one; the line names it (the browser tests read it).
+        print("scripts/web: serving build/web/ at http://localhost:%d/ (Ctrl-C stops)" % server.server_address[1],
+              flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
