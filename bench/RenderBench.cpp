@@ -109,10 +109,12 @@ int main(int argc, char** argv) {
     }
     World world;
     std::vector<std::string> errors;
+    const auto loadStart = std::chrono::steady_clock::now();
     if (!SceneLoader::loadNow(world, (fs::path(contentRoot()) / "scenes" / (scene + ".json")).string(), errors)) {
         for (auto& e : errors) std::printf("%s\n", e.c_str());
         return 1;
     }
+    const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
     int w = 0, h = 0;
     client->window().drawableSize(w, h);
     Input::setScreenSize({float(w), float(h)});
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
 
     std::printf("render bench: scene %s at %d x %d, %d frames on %s\n", scene.c_str(), w, h, frames,
                 client->window().description().c_str());
+    std::printf("render bench: scene %s loaded in %.1f ms\n", scene.c_str(), loadMs);
     std::printf("render bench: %.1f ms of processor time a frame over all threads\n", cpuMs);
     std::printf("render bench: busiest frame %d draw calls, %lld triangles\n", worst.drawCalls,
                 static_cast<long long>(worst.triangles));

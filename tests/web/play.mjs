@@ -153,9 +153,10 @@ const cases = {
     }));
     await game.reload();
     await game.started();
+    // A key the store does not hold reads as nothing here (the game reads its default).
+    expect(await game.probe('prefs.int:CurrentLevel') === null, 'not started from defaults');
     expect(game.errors.some((e) => /prefs\.json is corrupt .*kept it as .*started from defaults/.test(e)),
            'the console does not say the store was damaged:\n  ' + game.console.join('\n  '));
-    expect(await game.probe('prefs.int:CurrentLevel') === 0, 'not started from defaults');
     const files = await game.page.evaluate(() => Module.FS.readdir('/data'));
     expect(files.some((f) => f.startsWith('prefs.json.corrupt-')), 'the damaged store was not kept: ' + files.join(', '));
     noErrors(game, [/prefs\.json is corrupt/]);
@@ -173,8 +174,11 @@ const cases = {
         await page.setRequestInterception(true);
         page.on('request', (r) => (r.url().includes('prankhouse.data') ? r.abort() : r.continue()));
       }, /could not be downloaded/],
+      // What a phone's browser says when it cannot find the memory for the game.
       ['no memory', (page) => page.evaluateOnNewDocument(() => {
-        WebAssembly.Memory = function () { throw new RangeError('WebAssembly.Memory(): could not allocate memory'); };
+        const refuse = () => Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance'));
+        WebAssembly.instantiate = refuse;
+        WebAssembly.instantiateStreaming = refuse;
       }), /ran out of memory/],
     ];
     for (const [what, prepare, expected] of tries) {
