@@ -67,6 +67,10 @@ void Client::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: m_closed = true; return;
                 case SDL_WINDOWEVENT_MINIMIZED: setSuspended(true); return;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // A page's tab put in the background: its frames stop, so must its sound.
+                    if (browser::inBrowser()) setSuspended(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -108,8 +112,9 @@ void Client::setSuspended(bool on) {
 
 bool Client::frame(World& world) {
     SDL_Event e;
-    if (m_suspended) {
-        // Minimised: wait for the window to come back without spinning or simulating.
+    if (m_suspended && !browser::inBrowser()) {
+        // Minimised: wait for the window to come back without spinning or simulating. (A page
+        // gets no frames while hidden and must never block.)
         if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e);
     }
     while (SDL_PollEvent(&e)) handleEvent(e);

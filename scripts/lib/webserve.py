@@ -52,6 +52,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that stops reading (a reload, a closed tab) is no error of the server's.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dir", required=True)
@@ -59,7 +69,7 @@ def main():
     ap.add_argument("--bind", default="127.0.0.1")
     a = ap.parse_args()
     os.chdir(a.dir)
-    server = http.server.ThreadingHTTPServer((a.bind, a.port), Handler)
+    server = Server((a.bind, a.port), Handler)
     if a.bind == "0.0.0.0":
         try:
             addresses = subprocess.run(["hostname", "-I"], capture_output=True, text=True).stdout.split()

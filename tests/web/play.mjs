@@ -34,6 +34,10 @@ const cases = {
     await game.until('scene.name', (v) => v === 'MainMenu', { what: '(the splash goes on to the menu)' });
     await game.tap('#playButton');
     await game.until('scene.name', (v) => v === 'CharacterSelection');
+    // The first tap let the sound start (SDL_mixer on WebAudio).
+    const sound = await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+                                                  { timeout: 10000 }).catch(() => null);
+    expect(sound, 'no sound after the first tap: ' + await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no audio context'));
     await game.tap('#girlButton');
     await game.until('prefs.int:CurrentCharacter', (v) => v === 1);
     await game.tap('#nextButton');

@@ -166,6 +166,38 @@ TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
     EXPECT_NE(w.persistentScene().find("/Keep"), nullptr);
 }
 
+// Where there are no threads (a web page), the scene is read at the end of the frame after the
+// one that asked (so that one draws the loading screen), and it replaces the current scene a
+// frame later; a failed read leaves the scene as it was.
+TEST(SceneManager, ReadBetweenFramesTheLoadingFrameIsDrawnFirst) {
+    test::TempContent dir;
+    dir.writeText("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N"}]})");
+    SceneManager::setReadBetweenFrames(true);
+    struct Restore {
+        ~Restore() { SceneManager::setReadBetweenFrames(false); }
+    } restore;
+    World w;
+    w.createObject("Old");
+    w.tick(1.0 / 60);
+    auto op = SceneManager::get().loadSceneAsync("Next");
+    auto missing = SceneManager::get().loadSceneAsync("NoSuchScene");
+    test::LogCapture log;
+    // Asked between frames, as after the last one: the next frame reads it at its end and
+    // keeps the old scene for one more frame.
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    w.tick(1.0 / 60);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(w.find("/Old"), nullptr);
+    for (int i = 0; i < 4 && !(op->isDone() && missing->isDone()); ++i) w.tick(1.0 / 60);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_TRUE(missing->failed());
+    EXPECT_EQ(w.activeScene().name(), "Next");
+    EXPECT_NE(w.find("/N"), nullptr);
+    EXPECT_EQ(log.count("was not loaded"), 1);
+}
+
 TEST(SceneManager, AMissingOrUnnamedSceneFailsAndTheGameGoesOn) {
     test::TempContent dir;
     World w;

@@ -239,6 +239,41 @@ TEST_F(PrefsFileTest, CorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
     }
 }
 
+// The hook a web page copies the folder to the browser's storage in: after every completed
+// save and after a damaged file was kept aside, never for a write that did not happen.
+namespace {
+int g_hookCalls = 0;
+std::string g_hookFile, g_hookSaw;
+}  // namespace
+
+TEST_F(PrefsFileTest, TheAfterSaveHookRunsOnceEachChangeIsOnDisk) {
+    g_hookCalls = 0;
+    g_hookFile = prefsPath();
+    Prefs::setAfterSave([] {
+        ++g_hookCalls;
+        g_hookSaw = exists(g_hookFile) ? readBytes(g_hookFile) : "";
+    });
+    struct Restore {
+        ~Restore() { Prefs::setAfterSave(nullptr); }
+    } restore;
+    writeBytes(prefsPath(), "not a store");
+    open();
+    EXPECT_EQ(Prefs::getInt("Cash", 500), 500);
+    EXPECT_EQ(g_hookCalls, 1);  // the damaged file was moved aside
+    EXPECT_EQ(g_hookSaw, "");
+    Prefs::setInt("Cash", 1500);
+    Prefs::endOfFrame();
+    EXPECT_EQ(g_hookCalls, 2);
+    EXPECT_NE(g_hookSaw.find("1500"), std::string::npos) << g_hookSaw;  // the new file was in place
+    Prefs::endOfFrame();  // nothing changed: no write, no call
+    Prefs::setInt("Cash", 1500);
+    Prefs::flush();
+    EXPECT_EQ(g_hookCalls, 2);
+    Prefs::setInt("Cash", 2500);
+    Prefs::flush();
+    EXPECT_EQ(g_hookCalls, 3);
+}
+
 TEST_F(PrefsFileTest, KeptAsideFilesAreNeverReplaced) {
     // Earlier bad files of this very second (and the next few, should the clock tick).
     const long now = long(std::time(nullptr));
