@@ -73,9 +73,11 @@
     arguments: args,
     print: (text) => console.log(text),
     printErr: (text) => {
-      // The game's error lines are errors of the page; the rest is its chatter.
-      if (/^error:/.test(text)) { console.error(text); lastError = text; }
+      // The game's error lines are errors of the page; the rest is its chatter. The last error,
+      // or a line of the program about its options, says why it could not start.
+      if (/^error:/.test(text)) console.error(text);
       else console.warn(text);
+      if (/^(error: |prankhouse[\w ]*: )/.test(text)) lastError = text.replace(/^error: /, '');
     },
     preRun: [() => {
       const FS = Module.FS;
@@ -90,7 +92,7 @@
     }],
     postRun: [() => {
       // main() comes back here only when the game did not start its frames.
-      if (!Module.phLoopStarted) stop(lastError ? 'The game could not start: ' + lastError.replace(/^error: /, '') : 'The game could not start.');
+      if (!Module.phLoopStarted) stop(lastError ? 'The game could not start: ' + lastError : 'The game could not start.');
     }],
     onAbort: (what) => stop(explain(what)),
     monitorRunDependencies: (left) => { if (!started && !stopped && left > 0) say('Loading…'); },

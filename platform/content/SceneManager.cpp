@@ -14,7 +14,6 @@ bool g_readBetweenFrames = false;
 }
 
 void SceneManager::setReadBetweenFrames(bool on) { g_readBetweenFrames = on; }
-bool SceneManager::readsBetweenFrames() { return g_readBetweenFrames; }
 
 void SceneManager::read(SceneLoadOperation& op) {
     op.m_progress = 0.1f;

@@ -64,7 +64,6 @@ public:
     // Reads scenes between frames on the main thread instead of on a worker (for every world
     // from now on).
     static void setReadBetweenFrames(bool on);
-    static bool readsBetweenFrames();
 
 private:
     static void read(SceneLoadOperation& op);

@@ -254,13 +254,26 @@ struct TrailLine {
 struct sigaction g_previous[32];
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// The short name of a signal above (glibc's sigabbrev_np, which the browser build's C library
+// does not have).
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SEGV";
+        case SIGBUS: return "BUS";
+        case SIGFPE: return "FPE";
+        case SIGILL: return "ILL";
+        case SIGABRT: return "ABRT";
+        default: return "?";
+    }
+}
+
 void onFatalSignal(int sig, siginfo_t* info, void* context) {
     if (g_trail.running) {
         TrailLine line;
         line.add("crash: signal ");
         line.add(static_cast<long long>(sig));
         line.add(" (");
-        line.add(sigabbrev_np(sig) ? sigabbrev_np(sig) : "?");
+        line.add(signalName(sig));
         line.add(") in ");
         line.add(g_trail.file);
         if (g_trail.step >= 0) {

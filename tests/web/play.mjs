@@ -185,12 +185,13 @@ const cases = {
         WebAssembly.instantiateStreaming = refuse;
       }), /ran out of memory/],
     ];
-    for (const [what, prepare, expected] of tries) {
+    tries.push(['a level that does not exist', () => {}, /could not start: prankhouse play: --level takes a level number from 1 to 10/, '&level=11']);
+    for (const [what, prepare, expected, query = ''] of tries) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
       await prepare(page);
-      await page.goto(url + '?nocache');
+      await page.goto(url + '?nocache' + query);
       try {
         await page.waitForFunction(() => document.getElementById('canvas').style.visibility === 'hidden', { timeout: 30000 });
       } catch (e) {
