@@ -67,7 +67,8 @@
     });
   }
 
-  const frameMs = [];
+  // Each frame's own milliseconds (simulation and drawing) and when it ended, for the tests.
+  const frameMs = [], frameAt = [];
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -108,13 +109,16 @@
           say('');
         }
         frameMs.push(value);
-        if (frameMs.length > 4000) frameMs.splice(0, 1000);
+        frameAt.push(performance.now());
+        if (frameMs.length > 4000) { frameMs.splice(0, 1000); frameAt.splice(0, 1000); }
       } else {
         Module.phReports[name] = value;
       }
     },
     phReports: {},
+    phFinishFrames: query.has('finish'),
     phFrameMs: frameMs,
+    phFrameAt: frameAt,
   };
 
   window.addEventListener('error', (e) => { if (!started) stop(explain(e.error || e.message)); });

@@ -1,5 +1,6 @@
 #include "platform/content/SceneManager.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -15,12 +16,20 @@ bool g_readBetweenFrames = false;
 
 void SceneManager::setReadBetweenFrames(bool on) { g_readBetweenFrames = on; }
 
+namespace {
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 void SceneManager::read(SceneLoadOperation& op) {
+    const auto start = std::chrono::steady_clock::now();
     op.m_progress = 0.1f;
     std::vector<std::string> errors;
     auto prepared = SceneLoader::prepare(op.m_path, errors);
     op.m_prepared = std::move(prepared);
     op.m_errors = std::move(errors);
+    op.m_readMs = msSince(start);
     op.m_progress = 0.9f;
     op.m_ready = true;
 }
@@ -107,12 +116,14 @@ void SceneManager::endOfFrame(World& w) {
             op->m_done = true;
             return;
         }
+        const auto buildStart = std::chrono::steady_clock::now();
         auto scene = SceneLoader::build(w, *op->m_prepared);
         std::vector<GameObject*> persistent;
         for (auto& r : op->m_prepared->roots)
             if (r->dontDestroyOnLoad && r->built) persistent.push_back(r->built);
         w.replaceActiveScene(std::move(scene));
         for (GameObject* o : persistent) w.setDontDestroyOnLoad(*o);
+        m_lastLoadMs = op->m_readMs + msSince(buildStart);
         op->m_prepared.reset();
         op->m_progress = 1.0f;
         op->m_done = true;

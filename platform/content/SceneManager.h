@@ -35,6 +35,7 @@ private:
     std::vector<std::string> m_errors;
     std::thread m_worker;
     uint64_t m_askedInFrame = 0;  // reading between frames: the frame that asked
+    double m_readMs = 0;          // how long reading and parsing took
 };
 
 class SceneManager final : public System {
@@ -53,6 +54,9 @@ public:
     void endOfFrame(World& w) override;
     int order() const override { return SystemOrder::SceneManager; }
     size_t pendingLoads() const { return m_ops.size(); }
+    // Milliseconds the last scene that replaced the current one took to read, parse and build
+    // (not the frames it waited for); -1 before any ("scene.loadMs").
+    double lastLoadMs() const { return m_lastLoadMs; }
     // Waits until every pending load has been read and parsed (it is still swapped in at the
     // end of a frame). Scenario runs call it before each frame, so a load takes the same frames
     // on a fast machine and a slow one.
@@ -70,6 +74,7 @@ private:
     std::map<std::string, std::string> m_map;
     std::vector<std::shared_ptr<SceneLoadOperation>> m_ops;
     bool m_hold = false;
+    double m_lastLoadMs = -1;
 };
 
 }  // namespace ph

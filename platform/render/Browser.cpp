@@ -97,6 +97,11 @@ void report(const char* name, double value) {
         name, value);
 }
 
+bool finishEachFrame() {
+    static const bool finish = EM_ASM_INT({ return Module.phFinishFrames ? 1 : 0; }) != 0;
+    return finish;
+}
+
 void showMessage(const char* text) {
     EM_ASM(
         {
@@ -122,6 +127,7 @@ bool fitCanvas(int&, int&) { return false; }
 void persistFiles() {}
 void startInPage() {}
 void report(const char*, double) {}
+bool finishEachFrame() { return false; }
 void showMessage(const char*) {}
 
 }  // namespace ph::browser

@@ -31,8 +31,12 @@ void persistFiles();
 void startInPage();
 
 // Hands the page a figure it keeps for its tests and benchmarks: "frame" (each frame's
-// milliseconds; the first one tells the page the game is on the canvas), "sceneLoadMs".
+// milliseconds; the first one tells the page the game is on the canvas).
 void report(const char* name, double value);
+
+// Whether the page asked each frame to wait for the GPU before it counts as done (?finish: the
+// benchmark's frame times then hold the drawing too, as the native benchmark's do).
+bool finishEachFrame();
 
 // The page's one-line message to the player ("This browser cannot show the game: ...").
 void showMessage(const char* text);

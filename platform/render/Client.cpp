@@ -144,6 +144,11 @@ bool Client::frame(World& world) {
     }
     discardDepthAndStencil();
     m_window->swap();
+    if (browser::finishEachFrame()) {
+        // A page's glFinish does not wait; a pixel read back does, for everything drawn.
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
 
     const uint64_t done = SDL_GetPerformanceCounter();
     const double ms = double(done - now) * 1000.0 / double(SDL_GetPerformanceFrequency());

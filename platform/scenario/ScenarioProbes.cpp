@@ -2,6 +2,7 @@
 // expect, call, set, teleport), registered in the same tables as every module's.
 #include <cmath>
 
+#include "platform/content/SceneManager.h"
 #include "platform/core/Core.h"
 #include "platform/core/Probes.h"
 #include "platform/scenario/Runner.h"
@@ -30,6 +31,10 @@ void addProbes() {
     Probes::addGlobal("time.frame", [](World& w, std::string_view) -> ProbeResult { return w.time().frameCount; });
     Probes::addGlobal("time.delta", [](World& w, std::string_view) -> ProbeResult { return w.time().deltaTime; });
     Probes::addGlobal("scene.name", [](World& w, std::string_view) -> ProbeResult { return w.activeScene().name(); });
+    Probes::addGlobal("scene.loadMs", [](World& w, std::string_view) -> ProbeResult {
+        auto* m = w.findSystem<SceneManager>();
+        return m ? m->lastLoadMs() : -1.0;
+    });
 
     Probes::addObject("active", [](GameObject& o) -> ProbeResult { return o.activeSelf(); });
     Probes::addObject("activeInHierarchy", [](GameObject& o) -> ProbeResult { return o.activeInHierarchy(); });

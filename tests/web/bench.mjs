@@ -70,30 +70,32 @@ try {
   budget('web_first_frame', Math.min(...firsts), 's', 3);
   await browser.close();
 
-  // Level 1 at 1280 x 720, one pixel to the point, the frame rate not held to the screen's: the
-  // time between two animation frames is what a frame costs.
-  browser = await launch(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
-  const game = await Game.open(browser, server.url + '?level=1&seed=1&nocache',
+  // Level 1 at 1280 x 720, one pixel to the point, reached from the level screen as a player
+  // does. Its load is timed in the game (read, parse, build), once the page has run a while
+  // (a browser compiles a program's hot code better after its first seconds). Each frame waits
+  // for its drawing (?finish), as the native benchmark's do, so its milliseconds are its cost.
+  browser = await launch();
+  const game = await Game.open(browser, server.url + '?scene=LevelSelection&seed=1&nocache&finish',
                                { viewport: { width: 1280, height: 720, deviceScaleFactor: 1 } });
   await game.started();
-  const load = await game.page.evaluate(() => Module.phReports.sceneLoadMs);
-  const webMs = await game.page.evaluate((n) => new Promise((done) => {
-    const ms = [];
-    let last = performance.now();
-    const step = (now) => {
-      ms.push(now - last);
-      last = now;
-      if (ms.length < n) requestAnimationFrame(step);
-      else done(ms);
-    };
-    requestAnimationFrame(step);
-  }), frames);
+  await sleep(3000);
+  await game.tap('#level1');
+  await game.until('scene.name', (v) => v === 'GamePlay', { timeout: 60000 });
+  const load = await game.probe('scene.loadMs');
+  // The level's opening, as the native benchmark draws it: without the ad the page shows on
+  // the way in (the native benchmark runs the ad networks headless), closed as a player would.
+  for (let i = 0; i < 50 && !await game.closeAd(); i++) await sleep(100);
+  const skip = await game.page.evaluate(() => Module.phFrameMs.length);
+  await game.page.waitForFunction((n) => Module.phFrameMs.length > n, { timeout: 120000, polling: 200 }, skip + frames);
+  const webMs = await game.page.evaluate((from, n) => Module.phFrameMs.slice(from, from + n), skip, frames);
+  await game.screenshot(path.join(root, 'build', 'web-shots', 'bench-level-1.png'));
   await game.close();
   await browser.close();
 
   const n = nativeFigures();
   console.log(`web bench: level 1 at 1280 x 720, ${frames} frames: median ${median(webMs).toFixed(1)} ms, ` +
-              `p99 ${p99(webMs).toFixed(1)} ms; native median ${n ? n.median.toFixed(1) : '?'} ms, p99 ${n ? n.p99.toFixed(1) : '?'} ms`);
+              `p99 ${p99(webMs).toFixed(1)} ms; ` +
+              `native median ${n ? n.median.toFixed(1) : '?'} ms, p99 ${n ? n.p99.toFixed(1) : '?'} ms`);
   if (n) {
     ratio('web_frame_median', median(webMs), n.median, 2, 'ms');
     ratio('web_frame_p99', p99(webMs), n.p99, 3, 'ms');

@@ -1,6 +1,5 @@
 #include "tools/prankhouse/Play.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -243,12 +242,10 @@ int playWindowed(const PlayOptions& o, std::string& why) {
     auto world = std::make_unique<World>();
     std::vector<std::string> errors;
     std::string path = (fs::path(contentRoot()) / "scenes" / (startScene(o) + ".json")).string();
-    const auto loadStart = std::chrono::steady_clock::now();
     if (!SceneLoader::loadNow(*world, path, errors)) {
         for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
-    browser::report("sceneLoadMs", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count());
     Log::info("window: ", client->window().description());
     return client->run(*world);
 }
