@@ -1,6 +1,8 @@
 #include "platform/content/Assets.h"
 
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/Settings.h"
 
@@ -24,16 +26,34 @@ std::optional<std::string> resolveContentPath(const std::string& relative, std::
     if (rel.is_absolute() || relative[0] == '/' || relative[0] == '\\') return fail("absolute paths are not allowed: " + relative);
     for (auto& part : rel)
         if (part == "..") return fail("paths may not leave content/: " + relative);
+    // A scene names the same few hundred files thousands of times, and resolving one asks the
+    // file system about every folder on the way (on a web page's file system, slowly). What a
+    // path resolved to is kept while the content folder stays the same; a path that failed is
+    // asked again.
+    static std::mutex mutex;
+    static std::string cachedRoot, canonicalRoot;
+    static std::unordered_map<std::string, std::string> resolved;
+    std::unique_lock lock(mutex);
+    if (cachedRoot != contentRoot()) {
+        std::error_code ec;
+        fs::path root = fs::weakly_canonical(fs::path(contentRoot()), ec);
+        if (ec) return fail("content folder not found: " + contentRoot());
+        cachedRoot = contentRoot();
+        canonicalRoot = root.lexically_normal().string();
+        resolved.clear();
+    }
+    if (auto it = resolved.find(relative); it != resolved.end()) return it->second;
+    const std::string r = canonicalRoot;
+    lock.unlock();
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::path(contentRoot()), ec);
-    if (ec) return fail("content folder not found: " + contentRoot());
-    fs::path full = fs::weakly_canonical(root / rel, ec);
+    fs::path full = fs::weakly_canonical(fs::path(r) / rel, ec);
     if (ec) return fail("cannot resolve " + relative);
     // Links out of the content folder are refused too.
-    auto r = root.lexically_normal().string();
     auto f = full.lexically_normal().string();
     if (f.compare(0, r.size(), r) != 0 || (f.size() > r.size() && f[r.size()] != '/'))
         return fail("path leaves content/: " + relative);
+    lock.lock();
+    if (cachedRoot == contentRoot() && canonicalRoot == r) resolved.emplace(relative, f);
     return f;
 }
 
