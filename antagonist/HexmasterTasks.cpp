@@ -7,6 +7,7 @@
 #include "interaction/Item.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -215,7 +216,7 @@ Routine Spray::PerformingTask() {
     if (sight) sight->setEnabled(false);
     setBool("Laugh", true);
     if (DialogueManager* dm = DialogueManager::Instance.get())
-        dm->LoadDialogue("Drop spray and go towards hexmaster to pick key from teacher");
+        dm->LoadDialogue(kKeyLine);
     co_await seconds(25.0);
     Log::info("Teacher TeacherLOOKING");
     sight = HexmasterAIController.get();
@@ -260,6 +261,13 @@ PH_REGISTER_TYPE(TeacherRunningOnTreadmill, "TeacherRunningOnTreadmill", Hexmast
 }
 
 PH_REGISTER_TYPE(SimpleHexmasterTasksIncrement, "SimpleHexmasterTasksIncrement", HexmasterTasksController) {}
+
+// The line her spray task types once the key drops, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<Spray>([](const Spray& s, std::vector<ph::TextUse>& out) {
+                                 const DialogueManager* d = ph::TextRoutes::find<DialogueManager>(s);
+                                 out.push_back({d ? d->Dialogue.get() : nullptr, Spray::kKeyLine, ""});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(Spray, "Spray", HexmasterTasksController) {
     // The last cast's result is no content field; scenarios read what it hit.

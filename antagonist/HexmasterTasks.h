@@ -58,6 +58,9 @@ public:
 
 class Spray : public HexmasterTasksController {
 public:
+    // Typed once the spray has made her drop the key.
+    static constexpr const char* kKeyLine = "Drop spray and go towards hexmaster to pick key from teacher";
+
     ph::RaycastHit hit;
     bool SprayBegan = false;
     bool spraying = false;

@@ -12,6 +12,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/motor/FirstPersonController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -308,6 +309,13 @@ void GameManager::ActionDoneSound() { playSound(Actiondone); }
 void GameManager::DoorLockSound() { playSound(Doorlock); }
 
 // ---- Registration ---------------------------------------------------------------------------
+
+// The task panel shows each level's task text (the content check measures them all).
+static const bool g_texts = (ph::TextRoutes::addTexts<GameManager>([](const GameManager& gm, std::vector<ph::TextUse>& out) {
+                                 for (size_t i = 0; i < gm.LevelTasks.size(); ++i)
+                                     out.push_back({gm.LevelTaskText.get(), gm.LevelTasks[i], "/LevelTasks/" + std::to_string(i)});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(GameManager, "GameManager", Behaviour) {
     t.field("Players", &GameManager::Players);

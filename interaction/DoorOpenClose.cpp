@@ -4,6 +4,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -87,7 +88,7 @@ void DoorOpenClose::doorcloseopen() {
     if (carried == UnlockingObject.get()) {
         Prefs::setInt(storeKey(), 1);
         doormode = DoorMode::SimpleDoor;
-        if (RichText* help = helpLabel(m_report, *this)) help->setText("Door is Unlocked");
+        if (RichText* help = helpLabel(m_report, *this)) help->setText(kUnlockedLine);
         doorcloseopen();
         if (gm) gm->DoorOpenSound();
         TaskEvents.invoke();
@@ -237,6 +238,25 @@ void NewDoorController::OpenDoor() {
 }
 
 // ---- Registration ---------------------------------------------------------------------------
+
+namespace {
+// The hints the doors write into the help line, for the content check.
+const Text* helpLine(const Component& door) {
+    const GameManager* gm = ph::TextRoutes::find<GameManager>(door);
+    return gm ? gm->HelpText.get() : nullptr;
+}
+
+const bool g_texts = [] {
+    ph::TextRoutes::addTexts<DoorOpenClose>([](const DoorOpenClose& d, std::vector<ph::TextUse>& out) {
+        out.push_back({helpLine(d), d.Help, "/Help"});
+        out.push_back({helpLine(d), DoorOpenClose::kUnlockedLine, ""});
+    });
+    ph::TextRoutes::addTexts<LockedDoor>([](const LockedDoor& d, std::vector<ph::TextUse>& out) {
+        out.push_back({helpLine(d), d.LockdDoorText, "/LockdDoorText"});
+    });
+    return true;
+}();
+}  // namespace
 
 PH_REGISTER_TYPE(DoorOpenClose, "DoorOpenClose", ph::Behaviour) {
     t.field("doormode", &DoorOpenClose::doormode);

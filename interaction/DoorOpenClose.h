@@ -31,6 +31,8 @@ public:
     ph::Ref<ph::GameObject> UnlockingObject;
     int LockedDoorIndex = 0;
     std::string Help;
+    // What the help line says once the door is unlocked.
+    static constexpr const char* kUnlockedLine = "Door is Unlocked";
     ph::EventList TaskEvents;
     ph::EventList HelpEvent;
 

@@ -19,6 +19,9 @@ class EnemySightNew;
 
 class PlayerTaskController : public ph::Behaviour {
 public:
+    // Typed when the player tries the task without the item it needs.
+    static constexpr const char* kPickLine = "Please Pick the required Item";
+
     ph::EventList TaskEvent;
     ph::EventList AfterTaskDoneEvent;
     ph::Ref<ph::Animator> PlayerAnimator;

@@ -65,11 +65,11 @@ private:
     // HUD's text does not change from one frame to the next.
     struct CachedLabel {
         std::string text;
-        float size = 0, scale = 0;
+        int fontSize = 0;
+        float floor = 0, scale = 0;
         ScreenRect rect;
         TextAnchor alignment = TextAnchor::UpperLeft;
         Color color;
-        bool rich = false;
         uint64_t atlasGeneration = 0;
         uint64_t lastFrame = 0;
         text::TextLayout layout;

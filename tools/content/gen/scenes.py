@@ -59,16 +59,17 @@ def lower(name):
 
 
 def canvas():
-    return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}, {"type": "Rect"}],
+    return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1440, 1080],
+                                                    "screenMatchMode": "Expand"}, {"type": "Rect"}],
                 children=[
                     node("SkipCutscene", id="skipButton", components=[
                         {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40],
                          "size": [220, 90]},
-                        {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}]),
+                        {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}, {"type": "KeyShortcut", "key": "Return"}]),
                     node("SkipLevel", id="skipLevelButton", components=[
                         {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-280, -40],
                          "size": [220, 90]},
-                        {"type": "Image", "color": [0.1, 0.3, 0.1, 0.6]}, {"type": "Button"}]),
+                        {"type": "Image", "color": [0.1, 0.3, 0.1, 0.6]}, {"type": "Button"}, {"type": "KeyShortcut", "key": "K"}]),
                     node("DialoguePanel", id="dialoguePanel", components=[
                         {"type": "Rect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "position": [0, 40],
                          "size": [1200, 140]},
