@@ -3,6 +3,8 @@
 //   "ui.overlaps"      the buttons that overlap and the texts under a button, one line each
 //                      with its screen ("4:3 1024 x 768: #a and #b overlap: ..."); [] when none
 //   "ui.fits:#id"      the text the label #id shows now fits its box on every landscape shape
+// and the step that plays on another screen from then on (pixels; a phone upright, a tablet):
+//   {"do": "screen", "size": [640, 1136]}
 #include "platform/core/Probes.h"
 #include "platform/core/World.h"
 #include "platform/ui/LayoutCheck.h"
@@ -52,6 +54,20 @@ const bool registered = [] {
         Input::setScreenSize(saved);
         return json(fits);
     });
+    ScenarioSteps::add(
+        "screen",
+        [](StepContext& ctx) {
+            const json& size = ctx.step["size"];
+            Input::setScreenSize({size[0].get<float>(), size[1].get<float>()});
+            return true;
+        },
+        [](const json& step) -> std::string {
+            const json* size = step.contains("size") ? &step["size"] : nullptr;
+            bool ok = size && size->is_array() && size->size() == 2 && (*size)[0].is_number() && (*size)[1].is_number() &&
+                      (*size)[0].get<double>() >= 1 && (*size)[1].get<double>() >= 1 && (*size)[0].get<double>() <= 16384 &&
+                      (*size)[1].get<double>() <= 16384;
+            return ok ? "" : "expected \"size\": [width, height] in pixels, 1 to 16384";
+        });
     return true;
 }();
 

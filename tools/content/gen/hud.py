@@ -46,6 +46,8 @@ LEFT_END = RIGHT + 40
 # The top row (below a banner's 90 units) and the row below it.
 TOP_ROW = -110
 SECOND_ROW = -230
+# The bag's row leaves room below the top row for the keys' badges hanging under its buttons.
+BAG_ROW = -290
 
 SHADE = [0.04, 0.05, 0.1, 0.78]
 # The toggle of her view shows the view's state: the small picture while it is closed, the
@@ -72,13 +74,18 @@ def left_column(y, height, pivot_y=0.5, anchor_y=0.5):
             "position": [(LEFT - LEFT_END) / 2, y], "size": [-(LEFT + LEFT_END), height]}
 
 
-def key_badge(b, key, numbered=False, above=False):
-    """The key that taps the button `b`, with a badge in its top left corner (or `above` it, for
-    a button too low for a corner beside its caption) that shows it to keyboard players: the
-    shortcut writes the key's caption into it and shows it once keys are in use."""
+def key_badge(b, key, numbered=False, above=False, below=False):
+    """The key that taps the button `b`, with a badge in its top left corner (or `above` or
+    `below` it, for a button too low for a corner beside its caption) that shows it to keyboard
+    players: the shortcut writes the key's caption into it and shows it once keys are in use."""
     # A letter or a digit fits a small square; "Enter", "Esc" and "Tab" need a longer cap.
     width, size = (64, 34) if len(key) == 1 else (116, 30)
-    place = F.rect((0.5, 1), (width, 52), (0, 10), pivot=(0.5, 0)) if above else F.rect((0, 1), (width, 52), (8, -8))
+    if above:
+        place = F.rect((0.5, 1), (width, 52), (0, 10), pivot=(0.5, 0))
+    elif below:
+        place = F.rect((0.5, 0), (width, 52), (0, -10), pivot=(0.5, 1))
+    else:
+        place = F.rect((0, 1), (width, 52), (8, -8))
     badge = F.obj(b["id"] + "Key", "KeyBadge", [place,
                                                 F.image([0.04, 0.05, 0.1, 0.55], raycastTarget=False),
                                                 F.text("", size, F.WHITE)], active=False)
@@ -98,7 +105,7 @@ ACTION_BUTTONS = ("interactionButton", "doorOpenButton", "doorButton", "actionBu
 def action(id_, name, caption, col, row, color, key):
     """A shared button: off until a behaviour offers its action on it."""
     assert id_ in ACTION_BUTTONS, id_ + " is not in ACTION_BUTTONS, which a capture switches off"
-    b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], 38)
+    b = F.button(id_, name, caption, F.rect((1, 0), (BUTTON, BUTTON), (COL[col], ROW[row])), color, [], CAPTION)
     key_badge(b, key)
     b["active"] = False
     return b
@@ -109,35 +116,39 @@ def top_button(id_, name, caption, x, width, clicks, color=F.GREY):
 
 
 SLOT = 110
+# The action buttons' captions: "THROW" fits a button with its key's badge in the corner.
+CAPTION = 38
 
 
 def play_hud():
     # The slots line up in a row under the top buttons, in pick-up order; a dropped item's slot
     # leaves no gap. Five fit in the left column of the narrowest canvas.
-    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0, 1), (5 * SLOT + 4 * 16, 130), (LEFT, SECOND_ROW)),
+    inventory = F.obj("inventoryPanel", "InventoryPanel", [F.rect((0, 1), (5 * SLOT + 4 * 16, 130), (LEFT, BAG_ROW)),
                                                            {"type": "HorizontalLayoutGroup", "spacing": 16,
                                                             "childAlignment": "MiddleLeft"}])
     # The slot copied for each item waits (off) where the first copy goes.
-    slot = key_badge(F.obj("itemSlot", "ItemSlot", [F.rect((0, 1), (SLOT, SLOT), (LEFT, SECOND_ROW - 10)), F.image([0.95, 0.95, 1, 0.92]),
+    slot = key_badge(F.obj("itemSlot", "ItemSlot", [F.rect((0, 1), (SLOT, SLOT), (LEFT, BAG_ROW - 10)), F.image([0.95, 0.95, 1, 0.92]),
                                                     {"type": "Button"}, {"type": "ItemUI", "image": "#itemSlot"}],
                            active=False), "1", numbered=True)
     # In the top row after SKIP (level 10, the only level with a timer, has no SKIP).
     timer = F.obj("timer", "Timer", [F.rect((0, 1), (200, 100), (562, TOP_ROW)), F.image([0.05, 0.06, 0.1, 0.7], raycastTarget=False),
                                      {"type": "MyTimer", "timerText": "#timerText", "levelTime": 180}],
                   [F.obj("timerText", "TimerText", [F.stretch(), rich("3:0", 52)])], active=False)
-    # Across the left column, a little above the middle; the backing hugs the lines it shows.
+    # Across the left column in the middle, between the bag and the dialogue line; the backing
+    # hugs the lines it shows.
     help_text = rich("", 44, HELP)
     help_text.update({"minFontSize": 34, "backing": HELP_BACKING, "backingPadding": 18})
-    help_label = F.obj("helpLabel", "HelpLabel", [left_column(40, 150), help_text], active=False)
+    help_label = F.obj("helpLabel", "HelpLabel", [left_column(0, 150), help_text], active=False)
     children = [
         # Under everything: the left half steers, the right half looks.
         F.obj("touchStick", "TouchStick", [F.rect((0, 0), (0, 0), anchor_max=(0.5, 1), pivot=(0.5, 0.5)),
                                           F.image([1, 1, 1, 0]), {"type": "TouchStick"}]),
         F.obj("touchField", "TouchField", [F.rect((0.5, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
                                           F.image([1, 1, 1, 0]), {"type": "FixedTouchField"}]),
-        key_badge(top_button("pauseButton", "Pause", "II", LEFT, 110, [gm_call("Pause")]), "Escape"),
-        key_badge(top_button("taskButton", "Task", "TASK", 166, 180, [gm_call("LevelTask")], F.BLUE), "Tab"),
-        key_badge(top_button("skipLevelButton", "SkipLevel", "SKIP", 362, 180, [gm_call("SkipOpen")]), "K"),
+        # The top row's captions fill their buttons: the badges hang below them.
+        key_badge(top_button("pauseButton", "Pause", "II", LEFT, 110, [gm_call("Pause")]), "Escape", below=True),
+        key_badge(top_button("taskButton", "Task", "TASK", 166, 180, [gm_call("LevelTask")], F.BLUE), "Tab", below=True),
+        key_badge(top_button("skipLevelButton", "SkipLevel", "SKIP", 362, 180, [gm_call("SkipOpen")]), "K", below=True),
         inventory, slot, timer, help_label,
         action("interactionButton", "InteractionButton", "PICK", 0, 2, F.GREEN, "E"),
         action("doorOpenButton", "DoorOpenButton", "DOOR", 1, 2, F.BLUE, "G"),
@@ -202,7 +213,7 @@ def overlay():
                                                         {"type": "Animator", "controller": CONTROLLER}], [box])
     # In the top row, left of her view's toggle (the HUD is faded out while it shows).
     skip = key_badge(F.button("skipButton", "SkipCutscene", "SKIP  >>", F.rect((1, 1), (280, 100), (-EDGE - 150, TOP_ROW)),
-                              F.GREY, [], 40), "Return")
+                              F.GREY, [], 40), "Return", below=True)
     skip["active"] = False
     return F.canvas("overlay", "Overlay", [dialogue, skip], sort=5)
 

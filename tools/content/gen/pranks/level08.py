@@ -60,7 +60,7 @@ def spray_button(kit):
     b = hud.key_badge(F.obj(kit.id("SprayButton"), "SprayButton", [
         F.rect((1, 0), (hud.BUTTON, hud.BUTTON), (hud.COL[2], hud.ROW[0])), F.image(F.PURPLE),
         {"type": "PointerEvents", "onPointerDown": spraying(kit, True), "onPointerUp": spraying(kit, False)}],
-        [F.label(kit.id("SprayLabel"), "SPRAY", 44)], active=False), "F")
+        [F.label(kit.id("SprayLabel"), "SPRAY", hud.CAPTION)], active=False), "F")
     # Above the play HUD, whose look field covers the right half of the screen: drawn in scene
     # order below it, a finger (or F) on SPRAY would drag the view instead.
     return F.canvas(kit.id("Hud"), "Level8Hud", [b], sort=1)
