@@ -74,15 +74,13 @@ def left_column(y, height, pivot_y=0.5, anchor_y=0.5):
             "position": [(LEFT - LEFT_END) / 2, y], "size": [-(LEFT + LEFT_END), height]}
 
 
-def key_badge(b, key, numbered=False, above=False, below=False):
-    """The key that taps the button `b`, with a badge in its top left corner (or `above` or
-    `below` it, for a button too low for a corner beside its caption) that shows it to keyboard
-    players: the shortcut writes the key's caption into it and shows it once keys are in use."""
+def key_badge(b, key, numbered=False, below=False):
+    """The key that taps the button `b`, with a badge in its top left corner (or `below` it, for
+    a button whose caption fills it) that shows it to keyboard players: the shortcut writes the
+    key's caption into it and shows it once keys are in use."""
     # A letter or a digit fits a small square; "Enter", "Esc" and "Tab" need a longer cap.
     width, size = (64, 34) if len(key) == 1 else (116, 30)
-    if above:
-        place = F.rect((0.5, 1), (width, 52), (0, 10), pivot=(0.5, 0))
-    elif below:
+    if below:
         place = F.rect((0.5, 0), (width, 52), (0, -10), pivot=(0.5, 1))
     else:
         place = F.rect((0, 1), (width, 52), (8, -8))
@@ -221,11 +219,11 @@ def overlay():
 def panel(id_, name, title, title_color, lines, buttons, extra=()):
     """A full-screen shade with a box in the middle: a title, a line or two, a row of buttons."""
     width = max(900, len(buttons) * 330 + 90)
-    row = [F.button(bid, bname, caption, F.rect((0.5, 0), (300, 120), ((k - (len(buttons) - 1) / 2) * 330, 50)), color,
+    row = [F.button(bid, bname, caption, F.rect((0.5, 0), (300, 120), ((k - (len(buttons) - 1) / 2) * 330, 70)), color,
                     clicks, 48) for k, (bid, bname, caption, color, clicks) in enumerate(buttons)]
     texts = [F.obj(id_ + "Title", "Title", [F.rect((0.5, 1), (width - 80, 120), (0, -40)), F.text(title, 84, title_color)])]
     # The lines share the room between the title and the buttons (a long task text wraps into it).
-    room = 220 // max(1, len(lines))
+    room = 200 // max(1, len(lines))
     for k, (lid, s) in enumerate(lines):
         texts.append(F.obj(lid, "Line%d" % (k + 1), [F.rect((0.5, 1), (width - 100, room), (0, -165 - k * room)),
                                                     rich(s, 44, F.MUTED)]))
@@ -234,11 +232,11 @@ def panel(id_, name, title, title_color, lines, buttons, extra=()):
 
 
 def panel_key(p, button_id, key, badge=True):
-    """The key that taps one of a panel's buttons; a second key of the same button shows no
-    badge of its own."""
+    """The key that taps one of a panel's buttons, its badge under the button (the lines above
+    run down to it); a second key of the same button shows no badge of its own."""
     b = next(b for b in p["children"][0]["children"] if b["id"] == button_id)
     if badge:
-        key_badge(b, key, above=True)
+        key_badge(b, key, below=True)
     else:
         b["components"].append({"type": "KeyShortcut", "key": key})
 
