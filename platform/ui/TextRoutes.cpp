@@ -29,7 +29,7 @@ const bool registered = [] {
     return true;
 }();
 
-// The registered type of a C++ class, or null when it has none.
+// `t` is, or derives from, the registered type of a C++ class (false when it has none).
 bool isA(const TypeInfo& t, std::type_index cpp) {
     const TypeInfo* want = types().find(cpp);
     return want && t.isA(*want);

@@ -201,9 +201,11 @@ void HudPainter::drawImage(const GameObject& o, const Image& image, const Screen
 void HudPainter::drawLabel(const Text& label, const ScreenRect& r, float scale, float alpha) {
     if (label.text.empty() || label.fontSize <= 0) return;
     uint64_t generation = m_fonts.atlas().generation();
+    bool rich = dynamic_cast<const RichText*>(&label) != nullptr;
     CachedLabel& c = m_labels[&label];
     if (c.text != label.text || c.fontSize != label.fontSize || c.floor != label.floorSize() || c.scale != scale ||
-        !(c.rect == r) || c.alignment != label.alignment || !(c.color == label.color) || c.atlasGeneration != generation) {
+        !(c.rect == r) || c.alignment != label.alignment || !(c.color == label.color) || c.rich != rich ||
+        c.atlasGeneration != generation) {
         // Fitted to its box first: a text too long for it at its size shrinks (to its floor).
         text::LabelFit f = text::fitLabel(m_fonts, label, label.text, r, scale);
         text::layoutText(m_fonts, label.text, f.rich, f.style, f.fit.markupScale, f.box, c.layout);
@@ -214,6 +216,7 @@ void HudPainter::drawLabel(const Text& label, const ScreenRect& r, float scale, 
         c.rect = r;
         c.alignment = label.alignment;
         c.color = label.color;
+        c.rich = rich;
         // A glyph the full atlas could not take is missing from this layout: lay it out again
         // once the atlas has started over.
         c.atlasGeneration = m_fonts.atlas().full() ? 0 : generation;

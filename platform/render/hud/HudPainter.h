@@ -70,6 +70,7 @@ private:
         ScreenRect rect;
         TextAnchor alignment = TextAnchor::UpperLeft;
         Color color;
+        bool rich = false;
         uint64_t atlasGeneration = 0;
         uint64_t lastFrame = 0;
         text::TextLayout layout;
