@@ -26,6 +26,11 @@ const std::vector<ScreenShape>& screens() {
     return s;
 }
 
+text::Fonts& measuringFonts() {
+    static text::Fonts f;
+    return f;
+}
+
 std::string pathOf(const GameObject& o) {
     std::string p;
     for (const Transform* t = &o.transform(); t; t = t->parent()) p = "/" + t->gameObject().name() + p;
@@ -282,11 +287,6 @@ private:
     std::set<std::string> m_timelines;
 };
 
-text::Fonts& checkFonts() {
-    static text::Fonts f;
-    return f;
-}
-
 // One line per problem, with the screens it shows on.
 class Report {
 public:
@@ -352,7 +352,7 @@ void checkScene(PreparedScene& prepared, std::vector<std::string>& errors) {
     std::vector<Problem> problems;
     findKeylessButtons(*scene, name, problems);
     for (const Problem& p : problems) report.addOnce(placeOf(p.object), p.what);
-    text::Fonts& fonts = checkFonts();
+    text::Fonts& fonts = measuringFonts();
     if (!fonts.available()) report.addOnce(prepared.file + ":/", "its texts cannot be measured: DejaVu Sans was not found (install fonts-dejavu-core)");
     const Vec2 saved = Input::screenSize();
     for (const ScreenShape& shape : screens()) {

@@ -35,6 +35,10 @@ struct Problem {
     std::string what;                    // what is wrong, naming the objects through `name`
 };
 
+// The faces texts are measured with, outside the drawing (the check, the probes): the same
+// files the HUD draws with, so both measure the same lines.
+text::Fonts& measuringFonts();
+
 using NameOf = std::function<std::string(const GameObject&)>;
 // "#id" of a scene file's object when it has one, else its path from the root ("/A/B").
 std::string pathOf(const GameObject& o);

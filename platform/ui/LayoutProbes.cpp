@@ -15,11 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-text::Fonts& probeFonts() {
-    static text::Fonts f;
-    return f;
-}
-
 std::string shapeName(const layout::ScreenShape& s) {
     return std::string(s.name) + " " + std::to_string(int(s.size.x)) + " x " + std::to_string(int(s.size.y));
 }
@@ -48,7 +43,7 @@ const bool registered = [] {
             if (!shape.texts) continue;
             Input::setScreenSize(shape.size);
             std::vector<layout::Problem> problems;
-            layout::findUnfitTexts(probeFonts(), {{label, label->text, ""}}, layout::pathOf, problems);
+            layout::findUnfitTexts(layout::measuringFonts(), {{label, label->text, ""}}, layout::pathOf, problems);
             fits = fits && problems.empty();
         }
         Input::setScreenSize(saved);
