@@ -3,6 +3,7 @@
 // alarm and dies on a spear or a shock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,16 +87,18 @@ public:
 
     // The sight test on its own (the benchmark times it).
     void SightTest();
+    const std::array<ph::Ref<ph::Collider>, 3>& laneHits() const { return m_laneHits; }
 
 private:
     void OnAlarm();
     void OnEShock();
     void runStep();
-    void sawPlayer(const ph::RaycastHit& hit, float d);
+    void sawPlayer(const ph::RaycastHit& hit);
     void feedMotor(ph::Vec3 velocity);
     void faceHorizontally(ph::Vec3 point);
     void selectCurrentPoint();
     void freezeBody();
 
     bool m_levelEndRequested = false;
+    std::array<ph::Ref<ph::Collider>, 3> m_laneHits;
 };

@@ -45,9 +45,8 @@ def level(kit):
         # sees: her run in, her scream and the foam (33, 12), which wins.
         # The bedroom door, open all level, swings shut at the end of 33: in 12 the camera stands
         # in the doorway.
-        kit.area("SheFindsTheFire", [4.6, 0, 4.8], [5.0, 2.0, 6.4], [
-            {"type": "DredaTrigger", "TriggerEvents": [kit.play(33)], "eventwait": 4.6,
-             "WaitEvent": [kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]}], active=False),
+        kit.set_piece("SheFindsTheFire", [4.6, 0, 4.8], [5.0, 2.0, 6.4], [kit.play(33)], wait=4.6,
+                      wait_events=[kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]),
         # The player's doors: the hall's west door, and the gym door to hide behind (she uses
         # neither in this level); the kitchen and bedroom doors she walks through stand open.
         kit.door("WestDoor", "#hallWestDoor", [-12.0, 0, 0.0], [3.0, 2.0, 2.2]),
