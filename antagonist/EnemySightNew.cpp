@@ -72,6 +72,8 @@ Routine EnemySightNew::FSM() {
 }
 
 void EnemySightNew::runStep() {
+    // A task she takes up again after a chase is hers until the next chase breaks it off.
+    if (state != states::CHASE) m_brokenOff = nullptr;
     switch (state) {
         case states::PATROL: onPatrol(); break;
         case states::CHASE: onChase(); break;
@@ -125,13 +127,13 @@ void EnemySightNew::onChase() {
     if (anim) anim->setBool("Investigate", false);
     // From her first chase on she no longer hears the player.
     if (sphereCollider) sphereCollider->setEnabled(false);
-    // The chase runs at once, whatever her routine was doing: a task that made her stand
-    // (reading, talking) has its pose broken off and her legs given back, every step, since a
-    // task she runs through starts its own routine. The task's routine goes on by itself.
-    if (CurrentTask && !stopTask) {
+    // The chase runs at once, whatever her routine was doing: the task she is in (reading,
+    // talking, one whose point she runs through) is broken off, and her legs, which such a task
+    // holds, are hers again. Back on her routine, walking into its point starts it afresh.
+    if (CurrentTask && CurrentTask.get() != m_brokenOff.get()) {
         CurrentTask->StopAll();
-        stopTask = true;
-        StartTask = false;
+        CurrentTask->LerpObject();
+        m_brokenOff = CurrentTask;
     }
     if (NewAi && !NewAi->enabled()) NewAi->setEnabled(true);
     // A double that stood in for the kid (the one pushing the barrier) hands the kid back where

@@ -100,5 +100,7 @@ private:
     void freezeBody();
 
     bool m_levelEndRequested = false;
+    // The routine task the chase under way broke off.
+    ph::Ref<HexmasterTasksController> m_brokenOff;
     std::array<ph::Ref<ph::Collider>, 3> m_laneHits;
 };

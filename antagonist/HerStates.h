@@ -11,14 +11,15 @@
 // when there is no antagonist with a state machine to hold the set piece back).
 bool herStateFits(const std::vector<states>& accepted);
 
-// A trigger's entry that came while she was in a state it does not take: it is held for as long
-// as the contact lasts and goes off as soon as her state fits, so a set piece she stands in
-// when a chase ends is not lost; leaving the trigger drops it.
+// A trigger's entry, held for as long as the contact lasts until her state fits. It is held at
+// least until the next physics step, so that she has looked about from where she stands first:
+// a kid in plain sight there is seen (and chased) before the set piece can go off at her. A set
+// piece she stands in when a chase ends is not lost; leaving the trigger drops it.
 class HeldEntry {
 public:
-    // On entry: true when the trigger goes off now.
+    // On entry: true when the trigger goes off now (only when it takes her in any state).
     bool enter(const std::vector<states>& accepted) {
-        m_held = !herStateFits(accepted);
+        m_held = !accepted.empty();
         return !m_held;
     }
     // While the contact lasts: true once a held entry may go off.

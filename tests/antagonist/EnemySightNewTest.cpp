@@ -4,8 +4,11 @@
 #include <string>
 
 #include "antagonist/EnemySightNew.h"
+#include "antagonist/HexmasterTasks.h"
 #include "antagonist/HexmasterTasksController.h"
+#include "core/GameManager.h"
 #include "platform/core/Core.h"
+#include "platform/nav/PathAgent.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/LogCapture.h"
 
@@ -134,6 +137,58 @@ TEST(EnemySightNew, ChaseEndsBeyondSightDistanceOnly) {
     r.player->transform().setPosition({50, 0, -50});  // 70.7 away
     EXPECT_EQ(r.look(), states::PATROL);
     EXPECT_FALSE(r.sight->target);
+}
+
+TEST(EnemySightNew, TheDoubleInTheKidsPlaceIsSeenWhileTheKidIsOff) {
+    // The double that pushes the barrier has the kid's body but not the kid's tag.
+    struct Case { const char* name; bool kidOn, registered; states expected; };
+    const Case cases[] = {
+        {"the kid off, the double in its place: chased", false, true, states::CHASE},
+        {"the kid on: a double is only a double", true, true, states::PATROL},
+        {"the kid off, a double nobody put in its place", false, false, states::PATROL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room r;
+        test::LogCapture log;
+        auto& gm = r.w.createObject("GM").addComponent<GameManager>();
+        auto& pusher = r.w.createObject("Pusher");
+        pusher.addComponent<Rigidbody>().setKinematic(true);
+        pusher.addComponent<CapsuleCollider>().setCenter({0, 0.9f, 0});
+        pusher.transform().setPosition({0, 0, 5});
+        if (c.registered) gm.StandIn = &pusher;
+        r.player->transform().setPosition({20, 0, -20});
+        r.player->setActive(c.kidOn);
+        EXPECT_EQ(r.look(), c.expected);
+        EXPECT_EQ(r.sight->target.get(), c.expected == states::CHASE ? &pusher : nullptr);
+    }
+}
+
+TEST(EnemySightNew, AChaseRunsAtOnceWhateverTaskHeldHerStill) {
+    Room r;
+    auto& agent = r.her->addComponent<PathAgent>();
+    r.sight->NewAi = &agent;
+    auto reading = [&](const char* name) -> BookReading& {
+        auto& t = r.w.createObject(name).addComponent<BookReading>();
+        t.HexmasterAIController = r.sight;
+        r.sight->CurrentTask = &t;
+        t.PerformTask();  // she stands to read: her legs are the task's
+        return t;
+    };
+    BookReading& chair = reading("Chair");
+    ASSERT_FALSE(agent.enabled());
+    r.sight->state = states::CHASE;
+    r.sight->target = r.player;
+    r.sight->onChase();
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_EQ(chair.runningRoutines("PerformingTask"), 0);  // broken off, not left to move her on later
+
+    // A task whose point she runs through mid-chase is broken off as well.
+    BookReading& sofa = reading("Sofa");
+    ASSERT_FALSE(agent.enabled());
+    r.sight->onChase();
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_EQ(sofa.runningRoutines("PerformingTask"), 0);
 }
 
 // ---- The state loop ----------------------------------------------------------------------------------
