@@ -17,6 +17,14 @@ namespace {
 
 // Half the sight lane's width: the cast sphere's radius.
 constexpr float kSightRadius = 0.5f;
+// A chase that gets her no farther than this in this many seconds cannot be finished (the kid out
+// of her reach, a shut door she cannot open between them): she gives it up.
+constexpr float kChaseStallDistance = 0.5f;
+constexpr float kChaseStallTime = 5.0f;
+// For a while after, a kid still within this of where she gave up is out of her reach to her:
+// seeing the kid there starts no new chase, unless the kid is within her arm's reach.
+constexpr float kGaveUpRadius = 1.0f;
+constexpr double kGaveUpFor = 20.0;
 
 }  // namespace
 
@@ -72,8 +80,13 @@ Routine EnemySightNew::FSM() {
 }
 
 void EnemySightNew::runStep() {
-    // A task she takes up again after a chase is hers until the next chase breaks it off.
-    if (state != states::CHASE) m_brokenOff = nullptr;
+    // A task she takes up again after a chase is hers until the next chase breaks it off; a
+    // new chase is judged from where it begins.
+    if (state != states::CHASE) {
+        m_brokenOff = nullptr;
+        m_stallFrom = transform().position();
+        m_stallTime = 0.0f;
+    }
     switch (state) {
         case states::PATROL: onPatrol(); break;
         case states::CHASE: onChase(); break;
@@ -142,6 +155,17 @@ void EnemySightNew::onChase() {
     if (NewAi) NewAi->maxSpeed = chaseSpeed;
     if (aIDestinationSetter) aIDestinationSetter->target = target ? &target->transform() : nullptr;
     feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
+    // Standing in a chase she cannot finish would hold her for good: she gives it up and goes
+    // back to her routine, and the kid is safe where she could not get at it.
+    if (distance(transform().position(), m_stallFrom) > kChaseStallDistance) {
+        m_stallFrom = transform().position();
+        m_stallTime = 0.0f;
+    } else if ((m_stallTime += world().time().deltaTime) >= kChaseStallTime) {
+        m_gaveUpUntil = world().time().time + kGaveUpFor;
+        m_gaveUpAt = target ? target->transform().position() : transform().position();
+        state = states::PATROL;
+        target = nullptr;
+    }
 }
 
 void EnemySightNew::onAttack() {
@@ -238,6 +262,8 @@ void EnemySightNew::sawPlayer(const RaycastHit& hit) {
     const bool standIn = gm && gm->StandIn.get() == &seen && !player->activeInHierarchy();
     if (!standIn && !first->compareTag(player->tag())) return;
     const float d = distance(seen.transform().position(), transform().position());
+    if (world().time().time < m_gaveUpUntil && d > attackDistance && distance(seen.transform().position(), m_gaveUpAt) <= kGaveUpRadius)
+        return;
     state = d <= attackDistance ? states::ATTACK : states::CHASE;
     target = &seen;
 }

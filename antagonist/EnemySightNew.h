@@ -102,5 +102,10 @@ private:
     bool m_levelEndRequested = false;
     // The routine task the chase under way broke off.
     ph::Ref<HexmasterTasksController> m_brokenOff;
+    // How far the chase under way has got her lately, and where she last gave one up.
+    ph::Vec3 m_stallFrom;
+    float m_stallTime = 0.0f;
+    double m_gaveUpUntil = -1.0;
+    ph::Vec3 m_gaveUpAt;
     std::array<ph::Ref<ph::Collider>, 3> m_laneHits;
 };

@@ -139,6 +139,27 @@ TEST(EnemySightNew, ChaseEndsBeyondSightDistanceOnly) {
     EXPECT_FALSE(r.sight->target);
 }
 
+TEST(EnemySightNew, AChaseThatGetsHerNowhereIsGivenUp) {
+    // She cannot get at the kid (no legs here, as for a kid up on a shelf or behind a door she
+    // cannot open): 5 s later she goes back to her routine, and the kid is safe there a while.
+    Room r;
+    r.player->transform().setPosition({0, 0, 5});
+    ASSERT_EQ(r.look(), states::CHASE);
+    r.w.time().deltaTime = 1.0f / 60;
+    int steps = 0;
+    while (r.sight->state == states::CHASE && steps < 1000) {
+        r.sight->onChase();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 300, 1);
+    EXPECT_FALSE(r.sight->target);
+    EXPECT_EQ(r.look(), states::PATROL);  // still where she could not get at the kid
+    r.player->transform().setPosition({0, 0, 5.6f});
+    EXPECT_EQ(r.look(), states::PATROL);
+    r.player->transform().setPosition({0, 0, 8});
+    EXPECT_EQ(r.look(), states::CHASE);  // off that spot the kid is chased again
+}
+
 TEST(EnemySightNew, TheDoubleInTheKidsPlaceIsSeenWhileTheKidIsOff) {
     // The double that pushes the barrier has the kid's body but not the kid's tag.
     struct Case { const char* name; bool kidOn, registered; states expected; };
