@@ -261,9 +261,10 @@ void EnemySightNew::sawPlayer(const RaycastHit& hit) {
     GameObject& seen = body ? body->gameObject() : first->gameObject();
     const bool standIn = gm && gm->StandIn.get() == &seen && !player->activeInHierarchy();
     if (!standIn && !first->compareTag(player->tag())) return;
-    const float d = distance(seen.transform().position(), transform().position());
-    if (world().time().time < m_gaveUpUntil && d > attackDistance && distance(seen.transform().position(), m_gaveUpAt) <= kGaveUpRadius)
-        return;
+    const Vec3 at = seen.transform().position();
+    const float d = distance(at, transform().position());
+    const bool outOfReach = world().time().time < m_gaveUpUntil && distance(at, m_gaveUpAt) <= kGaveUpRadius;
+    if (outOfReach && d > attackDistance) return;
     state = d <= attackDistance ? states::ATTACK : states::CHASE;
     target = &seen;
 }

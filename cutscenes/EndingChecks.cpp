@@ -75,7 +75,8 @@ public:
             if (const ComponentDesc* r = componentOf<TimelineManager>(o)) m_registry = r;
         });
         forEachObject(m_scene, [this](const ObjectDesc& o, const std::string& pointer) {
-            for (size_t k = 0; k < o.components.size(); ++k) visit(o, o.components[k], pointer + "/components/" + std::to_string(k));
+            for (size_t k = 0; k < o.components.size(); ++k)
+                visit(o, o.components[k], pointer + "/components/" + std::to_string(k));
         });
     }
 
@@ -145,8 +146,10 @@ private:
         const ObjectDesc* o = byRef(target, at.scope);
         if (!o) return {};
         if (component == "TimelineController" && op == "Play") return controllerEnds(*o);
-        if (component == "TimelineController" && op == "PlayThisTimeline") return ownTimelineEnds(*o, types().find<TimelineController>(), "OverideThisTimeline");
-        if (component == "PlayableDirector" && op == "play") return ownTimelineEnds(*o, types().find<PlayableDirector>(), "playableAsset");
+        if (component == "TimelineController" && op == "PlayThisTimeline")
+            return ownTimelineEnds(*o, types().find<TimelineController>(), "OverideThisTimeline");
+        if (component == "PlayableDirector" && op == "play")
+            return ownTimelineEnds(*o, types().find<PlayableDirector>(), "playableAsset");
         if (component == "GameObject" && op == "setActive" && arg.is_boolean()) return switchedEnds(*o, arg.get<bool>(), true);
         if ((component == "DredaTrigger" || component == "WaitTrigger") && op == "InvokeFunction")
             return listsEnd(*o, types().find(component), {"TriggerEvents", "WaitEvent"});

@@ -33,7 +33,7 @@ protected:
         content.write("timelines/chain.json", timeline("Chain", {call("/Registry", "TimelineManager", "PlayFromTimelines", 1)}));
     }
 
-    std::vector<std::string> check(const json& trigger, const json& more = json::array()) {
+    std::vector<std::string> check(const json& tested, const json& more = json::array()) {
         json objects = {
             {{"id", "registry"}, {"name", "Registry"}, {"components", {{{"type", "TimelineManager"},
                 {"Custscens", {"timelines/idle.json", "timelines/end.json", "timelines/chain.json"}}}}}},
@@ -44,7 +44,7 @@ protected:
             {{"id", "controller"}, {"components", {{{"type", "TimelineController"}, {"Cutscene", 1}}}}},
             {{"id", "treadmill"}, {"components", {{{"type", "TimelineController"}, {"Cutscene", 0}},
                                                   {{"type", "TeacherRunningOnTreadmill"}}}}},
-            {{"id", "trigger"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}, trigger}}},
+            {{"id", "trigger"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}, tested}}},
         };
         for (const json& o : more) objects.push_back(o);
         std::vector<std::string> errors;
@@ -57,6 +57,15 @@ protected:
 
 const json kRoutine = json::array({"PATROL", "INVESTIGATE"});
 
+// A trigger of `type` whose event list `field` holds the one call `c`, saying `states` if given.
+json trigger(const char* type, const char* field, const json& c, const json& states = nullptr) {
+    json t = {{"type", type}, {field, json::array({c})}};
+    if (!states.is_null()) t["HerStates"] = states;
+    return t;
+}
+
+json play(int cutscene) { return call("#registry", "TimelineManager", "PlayFromTimelines", cutscene); }
+
 }  // namespace
 
 TEST_F(EndingChecks, ATriggerThatEndsTheLevelMustSayWhichOfHerStatesItTakes) {
@@ -65,46 +74,39 @@ TEST_F(EndingChecks, ATriggerThatEndsTheLevelMustSayWhichOfHerStatesItTakes) {
         json trigger;
         const char* error;  // part of the one error expected; null: none
     };
+    const json complete = call("#act", "Activity", "ActivityComplete");
     const Case cases[] = {
-        {"her area completing the activity", {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#act", "Activity", "ActivityComplete")}}},
+        {"her area completing the activity", trigger("DredaTrigger", "TriggerEvents", complete),
          "DredaTrigger ends the level (its TriggerEvents completes the activity #act)"},
-        {"the same, saying her states",
-         {{"type", "DredaTrigger"}, {"HerStates", kRoutine}, {"TriggerEvents", {call("#act", "Activity", "ActivityComplete")}}}, nullptr},
-        {"an empty list says nothing",
-         {{"type", "DredaTrigger"}, {"HerStates", json::array()}, {"TriggerEvents", {call("#act", "Activity", "ActivityComplete")}}},
-         "DredaTrigger ends the level"},
+        {"the same, saying her states", trigger("DredaTrigger", "TriggerEvents", complete, kRoutine), nullptr},
+        {"an empty list says nothing", trigger("DredaTrigger", "TriggerEvents", complete, json::array()), "DredaTrigger ends the level"},
         {"the delayed list winning through the level flow",
-         {{"type", "DredaTrigger"}, {"WaitEvent", {call("#gm", "GameManager", "ActivityCompleted", 1.0)}}}, "its WaitEvent wins the level"},
-        {"a cutscene that hands over to the ending",
-         {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#registry", "TimelineManager", "PlayFromTimelines", 2)}}},
+         trigger("DredaTrigger", "WaitEvent", call("#gm", "GameManager", "ActivityCompleted", 1.0)), "its WaitEvent wins the level"},
+        {"a cutscene that hands over to the ending", trigger("DredaTrigger", "TriggerEvents", play(2)),
          "plays cutscene 2 (UpdatedHexmasterTreadmillFallingTimeLine), which plays cutscene 1"},
-        {"a cutscene past the list plays the last one", {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#registry", "TimelineManager", "PlayFromTimelines", 9)}}},
-         "plays cutscene 2"},
-        {"a cutscene that ends nothing", {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#registry", "TimelineManager", "PlayFromTimelines", 0)}}},
-         nullptr},
+        {"a cutscene past the list plays the last one", trigger("DredaTrigger", "TriggerEvents", play(9)), "plays cutscene 2"},
+        {"a cutscene that ends nothing", trigger("DredaTrigger", "TriggerEvents", play(0)), nullptr},
         {"the player's area switching on an ending hook",
-         {{"type", "TriggerEvent"}, {"triggerEvent", {call("#hook", "GameObject", "setActive", true)}}}, "switches on Ending, whose OnTimelineStart"},
-        {"switching the hook off fires nothing",
-         {{"type", "TriggerEvent"}, {"triggerEvent", {call("#hook", "GameObject", "setActive", false)}}}, nullptr},
-        {"her car playing a timeline of its own",
-         {{"type", "TeacherCarTrigger"}, {"TriggerEvent", {call("#director", "PlayableDirector", "play")}}}, "plays timelines/end.json on Director"},
-        {"a cutscene controller's own cutscene", {{"type", "WaitTrigger"}, {"TriggerEvents", {call("#controller", "TimelineController", "Play")}}},
+         trigger("TriggerEvent", "triggerEvent", call("#hook", "GameObject", "setActive", true)), "switches on Ending, whose OnTimelineStart"},
+        {"switching the hook off fires nothing", trigger("TriggerEvent", "triggerEvent", call("#hook", "GameObject", "setActive", false)),
+         nullptr},
+        {"her car playing a timeline of its own", trigger("TeacherCarTrigger", "TriggerEvent", call("#director", "PlayableDirector", "play")),
+         "plays timelines/end.json on Director"},
+        {"a cutscene controller's own cutscene", trigger("WaitTrigger", "TriggerEvents", call("#controller", "TimelineController", "Play")),
          "WaitTrigger ends the level"},
         {"the treadmill task falls off once the belt is oiled",
-         {{"type", "SimpleHexmasterTasksIncrement"}, {"PerformTaskEvent", {call("#treadmill", "TimelineController", "Play")}}},
+         trigger("SimpleHexmasterTasksIncrement", "PerformTaskEvent", call("#treadmill", "TimelineController", "Play")),
          "SimpleHexmasterTasksIncrement ends the level"},
-        {"running another trigger that ends it",
-         {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#other", "DredaTrigger", "InvokeFunction")}}}, "runs Other's DredaTrigger, which"},
+        {"running another trigger that ends it", trigger("DredaTrigger", "TriggerEvents", call("#other", "DredaTrigger", "InvokeFunction")),
+         "runs Other's DredaTrigger, which"},
         {"arming a set piece that says its states is not ending it",
-         {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#armed", "GameObject", "setActive", true)}}}, nullptr},
+         trigger("DredaTrigger", "TriggerEvents", call("#armed", "GameObject", "setActive", true)), nullptr},
         {"a trigger that runs itself ends nothing by that",
-         {{"type", "DredaTrigger"}, {"TriggerEvents", {call("#trigger", "DredaTrigger", "InvokeFunction")}}}, nullptr},
+         trigger("DredaTrigger", "TriggerEvents", call("#trigger", "DredaTrigger", "InvokeFunction")), nullptr},
     };
     const json more = {
-        {{"id", "other"}, {"name", "Other"}, {"components", {{{"type", "DredaTrigger"}, {"HerStates", kRoutine},
-                                                             {"TriggerEvents", {call("#act", "Activity", "ActivityComplete")}}}}}},
-        {{"id", "armed"}, {"active", false}, {"components", {{{"type", "DredaTrigger"}, {"HerStates", kRoutine},
-                                                             {"TriggerEvents", {call("#act", "Activity", "ActivityComplete")}}}}}},
+        {{"id", "other"}, {"name", "Other"}, {"components", {trigger("DredaTrigger", "TriggerEvents", complete, kRoutine)}}},
+        {{"id", "armed"}, {"active", false}, {"components", {trigger("DredaTrigger", "TriggerEvents", complete, kRoutine)}}},
         {{"id", "gm"}, {"components", {{{"type", "GameManager"}}}}},
     };
     for (const Case& c : cases) {
