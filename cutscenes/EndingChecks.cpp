@@ -9,6 +9,7 @@
 // object switched on whose TimelineEvents do, another trigger's lists run by a call. What
 // happens only through a later contact (a trigger switched on, a car driven into one) is that
 // trigger's own business: it is checked where it stands.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,12 +32,6 @@ using namespace ph;
 using namespace ph::rules;
 
 namespace {
-
-// Where a call runs: an object of the scene and the ids its references resolve among.
-struct Place {
-    const ObjectDesc* object = nullptr;
-    const IdScope* scope = nullptr;
-};
 
 const ObjectDesc* childNamed(const ObjectDesc& o, const std::string& name) {
     for (auto& c : o.children)
@@ -93,7 +88,7 @@ private:
         if (said && said->is_array() && !said->empty()) return;
         for (const FieldValue& f : c.values) {
             if (!f.field || f.field->codec != &codecOf<EventList>() || !f.value) continue;
-            std::string why = listEnds(*f.value, {&o, f.scope});
+            std::string why = listEnds(*f.value, f.scope);
             if (why.empty()) continue;
             m_errors.push_back(m_scene.file + ":" + at + "/HerStates: " + c.type->name + " ends the level (its " + f.field->name +
                                " " + why + "): say which of her states it goes off in, e.g. [\"PATROL\", \"INVESTIGATE\"]");
@@ -121,21 +116,22 @@ private:
     // ---- Following the calls ---------------------------------------------------------------------
     // Each returns why the level ends ("plays cutscene 6 ..., which completes ..."), or "".
 
-    std::string listEnds(const json& list, Place at) {
+    // `scope`: the ids the list's references resolve among (none for a timeline's root paths).
+    std::string listEnds(const json& list, const IdScope* scope) {
         if (!list.is_array()) return {};
         for (const json& call : list) {
             if (!call.is_object()) continue;
             std::string why = callEnds(stringOf(call.contains("target") ? &call["target"] : nullptr),
                                        stringOf(call.contains("component") ? &call["component"] : nullptr),
                                        stringOf(call.contains("call") ? &call["call"] : nullptr),
-                                       call.contains("arg") ? call["arg"] : json(), at);
+                                       call.contains("arg") ? call["arg"] : json(), scope);
             if (!why.empty()) return why;
         }
         return {};
     }
 
     std::string callEnds(const std::string& target, const std::string& component, const std::string& op, const json& arg,
-                         Place at) {
+                         const IdScope* scope) {
         if (component == "Activity" && op == "ActivityComplete") return "completes the activity " + target;
         if (component == "GameManager" && op == "ActivityCompleted") return "wins the level through " + target;
         if (component == "TimelineManager" && op == "PlayFromTimelines") {
@@ -143,7 +139,7 @@ private:
             auto named = arg.is_string() ? ph::EnumTraits<Cutscene>::info().valueOf(arg.get<std::string>()) : std::nullopt;
             return named ? cutsceneEnds(*named) : std::string();
         }
-        const ObjectDesc* o = byRef(target, at.scope);
+        const ObjectDesc* o = byRef(target, scope);
         if (!o) return {};
         if (component == "TimelineController" && op == "Play") return controllerEnds(*o);
         if (component == "TimelineController" && op == "PlayThisTimeline")
@@ -164,7 +160,7 @@ private:
         std::string why;
         for (const char* field : fields) {
             const FieldValue* f = fieldOf(*c, field);
-            if (f && f->value && (why = listEnds(*f->value, {&o, f->scope})).size()) break;
+            if (f && f->value && (why = listEnds(*f->value, f->scope)).size()) break;
         }
         m_visiting.erase(c);
         return why.empty() ? why : "runs " + o.name + "'s " + c->type->name + ", which " + why;
@@ -177,7 +173,7 @@ private:
         if (const ComponentDesc* c = componentOf<TimelineEvents>(o); c && m_visiting.insert(c).second) {
             const char* field = on ? "OnTimelineStart" : "OnTimelineEnd";
             const FieldValue* f = fieldOf(*c, field);
-            std::string why = f && f->value ? listEnds(*f->value, {&o, f->scope}) : std::string();
+            std::string why = f && f->value ? listEnds(*f->value, f->scope) : std::string();
             m_visiting.erase(c);
             if (!why.empty()) return std::string("switches ") + (on ? "on " : "off ") + o.name + ", whose " + field + " " + why;
         }
@@ -232,7 +228,7 @@ private:
                 if (track.type == TimelineTrack::Type::Signal) {
                     for (const TimelineSignal& s : track.signals)
                         for (const TimelineCall& c : s.calls)
-                            if (why.empty()) why = callEnds(c.target, c.component, c.call, c.hasArg ? c.arg : json(), {});
+                            if (why.empty()) why = callEnds(c.target, c.component, c.call, c.hasArg ? c.arg : json(), nullptr);
                 } else if (track.type == TimelineTrack::Type::Activation && why.empty()) {
                     if (const ObjectDesc* o = byRef(track.target, nullptr)) why = switchedEnds(*o, true, true);
                 }
