@@ -60,6 +60,12 @@ struct Room {
     }
 };
 
+struct CountingTask : HexmasterTasksController {
+    int stops = 0, performs = 0;
+    void StopAll() override { ++stops; }
+    void PerformTask() override { ++performs; }
+};
+
 }  // namespace
 
 // ---- The sight test -------------------------------------------------------------------------------
@@ -143,6 +149,8 @@ TEST(EnemySightNew, AChaseThatGetsHerNowhereIsGivenUp) {
     // She cannot get at the kid (no legs here, as for a kid up on a shelf or behind a door she
     // cannot open): 5 s later she goes back to her routine, and the kid is safe there a while.
     Room r;
+    auto& task = r.w.createObject("Chair").addComponent<CountingTask>();  // she was reading here
+    r.sight->CurrentTask = &task;
     r.player->transform().setPosition({0, 0, 5});
     ASSERT_EQ(r.look(), states::CHASE);
     r.w.time().deltaTime = 1.0f / 60;
@@ -153,6 +161,8 @@ TEST(EnemySightNew, AChaseThatGetsHerNowhereIsGivenUp) {
     }
     EXPECT_NEAR(steps, 300, 1);
     EXPECT_FALSE(r.sight->target);
+    EXPECT_EQ(task.stops, 1);     // the chase broke her reading off,
+    EXPECT_EQ(task.performs, 1);  // and giving up, still at her chair, she reads again
     EXPECT_EQ(r.look(), states::PATROL);  // still where she could not get at the kid
     r.player->transform().setPosition({0, 0, 5.6f});
     EXPECT_EQ(r.look(), states::PATROL);
@@ -314,16 +324,6 @@ TEST(EnemySightNew, MovementPointIndex) {
 }
 
 // ---- Investigation -----------------------------------------------------------------------------------
-
-namespace {
-
-struct CountingTask : HexmasterTasksController {
-    int stops = 0, performs = 0;
-    void StopAll() override { ++stops; }
-    void PerformTask() override { ++performs; }
-};
-
-}  // namespace
 
 TEST(EnemySightNew, InvestigationStopsTheTaskOnceAndRestartsItOnlyNearby) {
     struct Case {
