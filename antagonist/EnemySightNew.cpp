@@ -167,7 +167,8 @@ void EnemySightNew::onChase() {
         target = nullptr;
         // Still at the task the chase broke off (she never got away from it), she takes it up
         // again, as after an investigation: its point would not start it for her a second time.
-        if (m_brokenOff && distance(transform().position(), m_brokenOff->transform().position()) < 2.0f) m_brokenOff->PerformTask();
+        if (m_brokenOff && distance(transform().position(), m_brokenOff->transform().position()) < 2.0f)
+            m_brokenOff->PerformTask();
     }
 }
 
