@@ -63,7 +63,10 @@ TEST_F(InteractionController, ThePickFlowRunsInItsOrder) {
     EXPECT_TRUE(shown(throwBtn));
     EXPECT_FALSE(animator->getBool("Pick"));
     EXPECT_FALSE(animator->getBool("InHand"));
-    EXPECT_EQ(controller->Item.get(), &key.transform());  // a drop leaves it named
+    // The hand holds nothing now; the key lies within reach and is offered again.
+    EXPECT_EQ(controller->Item.get(), nullptr);
+    EXPECT_TRUE(shown(actionBtn));
+    EXPECT_EQ(actionBtn->listenerCount(), 2);
 }
 
 TEST_F(InteractionController, WalkingAwayBeforeTheTapWithdrawsTheOffer) {

@@ -66,7 +66,7 @@ TEST_F(Inventory, TheFirstTapOnAJustPickedItemChangesNothingAndTheSecondPutsItIn
     EXPECT_FALSE(key.gameObject().activeSelf());
     EXPECT_FALSE(shown(dropBtn));
     EXPECT_FALSE(shown(throwBtn));
-    EXPECT_EQ(controller->Item.get(), &key.transform());  // a put-in-bag leaves it named
+    EXPECT_EQ(controller->Item.get(), nullptr);  // in the bag, not in the hand
     controller->DisablePutInBag();
     for (const char* b : {"PutInBag", "Pick", "InHand"}) EXPECT_FALSE(animator->getBool(b)) << b;
     EXPECT_EQ(log.count("ItemStatusFalse"), 1);
