@@ -58,13 +58,13 @@ def level(kit):
     dryer_ref = kit.ref("Dryer")
     live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True), kit.call(dryer_ref, "Item", "PickEventCalling"),
             kit.call(dryer_ref, "Item", "TaskCompleted"),
-            kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction"), kit.show(kit.ref("TubSpot"), False)]
+            kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction")]
     objects = [
         dryer(kit),
         node("DryerInTheWater", id=kit.id("DryerInTheWater"), position=IN_THE_WATER),
         kit.spot("TubSpot", TUB_SPOT, {"type": "PuttingObject", "ObjectRequired": kit.ref("Dryer"),
                                        "ObjectPosition": kit.ref("DryerInTheWater"), "AfterTaskDoneEvent": live},
-                 also=[kit.hint("Tap USE to drop the dryer in the bath")]),
+                 also=[kit.hint("Tap USE to drop the dryer in the bath", wanting="Her hair dryer is on the study desk")]),
         # Once the sparks have died down: the wet floor, and her tub point armed.
         node("AfterBath", id=kit.id("AfterBath"), components=[{
             "type": "DredaTrigger", "eventwait": 4.2,
