@@ -39,7 +39,7 @@ void ObjectPlacement::onTriggerExit(Collider& other) {
 
 void ObjectPlacement::update() {
     if (!m_wasInside) return;
-    if (!m_presence.inside()) {
+    if (!m_presence.any()) {
         // Gone without a word: switched off or swapped for a double.
         m_wasInside = false;
         withdraw();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "interaction/PlayerPresence.h"
+#include "interaction/TriggerOccupants.h"
 #include "interaction/interactable.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/ui/Widgets.h"
@@ -39,7 +39,7 @@ private:
     bool carrying() const;
     void refreshOffer(bool entered);
     void withdraw();
-    PlayerPresence m_presence;
+    TriggerOccupants m_presence;
     bool m_wasInside = false;
     bool m_offered = false;
     bool m_done = false;

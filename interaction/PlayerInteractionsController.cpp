@@ -1,6 +1,5 @@
 #include "interaction/PlayerInteractionsController.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/GameManager.h"
@@ -38,9 +37,7 @@ void PlayerInteractionsController::start() {
 
 void PlayerInteractionsController::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Item")) return;
-    if (std::find_if(m_inReach.begin(), m_inReach.end(), [&](const Ref<Collider>& r) { return r.get() == &other; }) ==
-        m_inReach.end())
-        m_inReach.emplace_back(&other);
+    m_inReach.enter(other);
     InventoryManager* inv = inventory();
     if (!inv || !inv->ChechPlayerHand() || !takeable(other)) return;
     offerPick(other);
@@ -48,7 +45,7 @@ void PlayerInteractionsController::onTriggerEnter(Collider& other) {
 
 void PlayerInteractionsController::onTriggerExit(Collider& other) {
     if (!other.compareTag("Item")) return;
-    std::erase_if(m_inReach, [&](const Ref<Collider>& r) { return !r || r.get() == &other; });
+    m_inReach.leave(other);
     // Only the offer of this item goes; a task spot's or another item's stays.
     if (m_offered.get() != &other) return;
     m_offered = nullptr;
@@ -92,8 +89,7 @@ void PlayerInteractionsController::offerPick(Collider& other) {
 void PlayerInteractionsController::offerNext() {
     InventoryManager* inv = InventoryManager::instance.get();
     if (!inv || !inv->ChechPlayerHand()) return;
-    std::erase_if(m_inReach, [](const Ref<Collider>& r) { return !r; });
-    for (const Ref<Collider>& r : m_inReach)
+    for (const Ref<Collider>& r : m_inReach.all())
         if (takeable(*r)) {
             offerPick(*r);
             return;

@@ -10,8 +10,7 @@
 // offered again.
 #pragma once
 
-#include <vector>
-
+#include "interaction/TriggerOccupants.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
@@ -59,7 +58,7 @@ private:
     void offerPick(ph::Collider& other);
     // The hand is free again: the first takeable item within reach is offered.
     void offerNext();
-    std::vector<ph::Ref<ph::Collider>> m_inReach;
+    TriggerOccupants m_inReach;  // the "Item" colliders within the character's trigger
     ph::Ref<ph::Collider> m_offered;
     class InventoryManager* inventory();
     // Makes the drop of the item in hand the button's one listener.

@@ -43,7 +43,7 @@ void PlayerTaskController::update() {
     // A task started with nobody in the spot (by the scene) runs on; only a player who was in
     // can walk away from it.
     if (!m_wasInside) return;
-    if (!m_presence.inside()) {
+    if (!m_presence.any()) {
         // Gone without a word: switched off or swapped for a double.
         left();
         return;
@@ -114,7 +114,6 @@ void PlayerTaskController::PerformTask() {
     }
     beginTask();
     TaskEvent.invoke();
-    withdraw();
     if (Button* b = ActionBtn.get()) b->gameObject().setActive(false);
 }
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "interaction/PlayerPresence.h"
+#include "interaction/TriggerOccupants.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Widgets.h"
@@ -70,7 +70,7 @@ private:
     void refreshOffer(bool entered);
     void withdraw();
     void left();
-    PlayerPresence m_presence;
+    TriggerOccupants m_presence;
     bool m_wasInside = false;
     bool m_offered = false;
     Phase m_phase = Phase::Idle;
