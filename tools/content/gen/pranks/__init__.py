@@ -144,10 +144,13 @@ class Kit:
         """A glowing task spot (prefabs/house/props/task_spot.json) carrying a task behaviour such as
         PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement; `also`: more
         behaviours on the spot (its hint()). The spot shows its hint itself, and once its work
-        is done it stops glowing and its hint goes."""
+        is done it stops glowing and its hint goes (and the item a putting task used up stops
+        glowing too)."""
         task = dict(task)
         done = self.DONE_LIST.get(task["type"], "AfterTaskDoneEvent")
-        task[done] = self.spot_done(name) + task.get(done, [])
+        # A putting task drops its item, which shows the item's glow; the item is used up.
+        used = [switch_on(task["ObjectRequired"] + "/Glow", False)] if task["type"] == "PuttingObject" else []
+        task[done] = self.spot_done(name) + used + task.get(done, [])
         return instance(PROPS + "task_spot.json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"components": [task] + (also or [])})
 
@@ -156,12 +159,7 @@ class Kit:
         cannot be done yet: the item it needs is not in hand); on an area, the line the player
         gets walking in. `once`: the first walk-in only; `keep`: seconds it stays."""
         h = {"type": "HelpHint", "Text": text}
-        if wanting:
-            h["Wanting"] = wanting
-        if once:
-            h["Once"] = True
-        if keep:
-            h["Keep"] = keep
+        h.update({k: v for k, v in (("Wanting", wanting), ("Once", once), ("Keep", keep)) if v})
         return h
 
     def door(self, name, door_ref, center, size, mode="SimpleDoor", fields=None):

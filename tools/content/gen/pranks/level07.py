@@ -53,11 +53,10 @@ def wet_floor(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    # The dryer is in: the sparks, and the spot and its hint are done with. The dryer stays in the
-    # water (held still, its boxes off), so the kid's item sense no longer offers it back.
+    # The dryer is in: the sparks. The dryer stays in the water, held still (the putting task has
+    # used it up: the kid's item sense no longer offers it back).
     dryer_ref = kit.ref("Dryer")
-    live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True), kit.call(dryer_ref, "Item", "PickEventCalling"),
-            kit.call(dryer_ref, "Item", "TaskCompleted"),
+    live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True),
             kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction")]
     objects = [
         dryer(kit),
