@@ -202,8 +202,10 @@ void PlayerInteractionsController::PlaceItemInBag() {
 
 void PlayerInteractionsController::UpdatePickable(bool Status, Transform* PicableItem) {
     show(m_report.need(DrobBtn, *this, "DrobBtn"), Status);
-    show(m_report.need(ThrowBtn, *this, "ThrowBtn"), Status);
+    // An item in the hand is dropped, never thrown: THROW (whose listener is some pickable's)
+    // is not offered for it, only taken away with it.
     if (!Status) {
+        show(m_report.need(ThrowBtn, *this, "ThrowBtn"), false);
         // In the bag: the hand holds nothing now, and can take what lies within reach.
         Item = nullptr;
         offerNext();

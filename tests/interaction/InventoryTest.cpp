@@ -88,7 +88,7 @@ TEST_F(Inventory, TakingOutABaggedItemWhileAnotherIsInHandSwapsThem) {
     EXPECT_EQ(inventory->ObjectIndex, 0);
     EXPECT_EQ(controller->Item.get(), &key.transform());
     EXPECT_TRUE(shown(dropBtn));
-    EXPECT_TRUE(shown(throwBtn));
+    EXPECT_FALSE(shown(throwBtn));  // an item in the hand is never thrown
     EXPECT_EQ(dropBtn->listenerCount(), 1);
     controller->DisablePutInBag();
     EXPECT_EQ(log.count("ItemStatusTrue"), 1);
