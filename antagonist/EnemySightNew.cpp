@@ -185,9 +185,17 @@ void EnemySightNew::OnAlarm() {
     if (NewAi) NewAi->maxSpeed = chaseSpeed;
     if (aIDestinationSetter) aIDestinationSetter->target = AlarmTarget;
     feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
-    if (AlarmTarget && distance(transform().position(), AlarmTarget->position()) < 2.0f) {
+    // She looks from as near as she gets: a noise among the pumpkins may lie farther than 2 m
+    // from anywhere she can stand, and an alarm that went without a place has nothing to find.
+    const Vec3 noise = AlarmTarget ? AlarmTarget->position() : Vec3{};
+    const bool plannedHere = NewAi && distance(NewAi->destination, noise) < 0.01f;
+    const bool there = !AlarmTarget || distance(transform().position(), noise) < 2.0f ||
+                       (plannedHere && NewAi->reachedEndOfPath());
+    if (there) {
         state = states::INVESTIGATE;
         Alarm = false;
+        // The noise took her off any chase: she looks about from here, then goes on.
+        target = nullptr;
     }
 }
 

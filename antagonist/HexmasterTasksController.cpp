@@ -36,7 +36,17 @@ void HexmasterTasksController::PerformTask() {
     startRoutine("PerformingTask", PerformingTask());
 }
 
-void HexmasterTasksController::LerpObject() { stopRoutines("PerformingTask"); }
+void HexmasterTasksController::LerpObject() {
+    const bool held = running();
+    stopRoutines("PerformingTask");
+    if (held) release();
+}
+
+void HexmasterTasksController::onDisable() {
+    // The routines are still there now and end right after: a task that finished its own
+    // last step gives back what it no longer holds, which changes nothing.
+    if (running()) release();
+}
 
 Routine HexmasterTasksController::PerformingTask() {
     Log::info("PerformingTask");

@@ -43,14 +43,24 @@ def point(i, name, pos):
         {"type": "SimpleHexmasterTasksIncrement"}])
 
 
+# How far her door area reaches in front of a door and behind it (the wing swings to the door's
+# -z, behind it: 0.4 m past the wing's 1.2 m reach).
+HER_AREA = (0.9, 1.6)
+
+
 def door(name):
     pos, yaw = door_placement(name)
     width = DOORS[name][2]
     if width > 1.5:
         return instance(PROPS + "door_double.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0])
-    # Her doors open as she comes near and close behind her.
+    # Her doors open as she comes near and close behind her. Her area reaches a little way in
+    # front of the door, so passing by along a hall or waiting beside a doorway opens nothing,
+    # and farther behind it, on the side the wing swings to, so the wing shuts only once she
+    # stands clear of its sweep.
+    front, back = HER_AREA
     return instance(PROPS + "door.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0], extra={
-        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [width / 2, 1.0, 0], "size": [width, 2.0, 3.0]},
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [width / 2, 1.0, (front - back) / 2],
+                        "size": [width, 2.0, front + back]},
                        {"type": "DredaDoor_Open_Close"}]})
 
 

@@ -228,11 +228,3 @@ class Kit:
         """Calls that put out a used task spot's ring and beacon (the spot itself stays on: its
         placement routine, with the WaitEvent still to come, lives on its object)."""
         return [self.show(self.ref(name) + "/Ring", False), self.show(self.ref(name) + "/Beacon", False)]
-
-    def stop_reading(self, point):
-        """Calls that end her reading at movement point `point` (a BookReading) before a player
-        task sends her elsewhere: its pose, its routine, and her legs (the routine would give
-        them back only at its end). Harmless when she is not reading."""
-        ref = "#" + self.id("Point%d" % point)
-        return [self.call(ref, "BookReading", "StopAll"), self.call(ref, "BookReading", "LerpObject"),
-                self.call("#dreda", "PathAgent", "setEnabled", True)]

@@ -24,4 +24,4 @@ def level(kit):
         kit.door("EastDoorButton", "#hallEastDoor", [12.2, 0, 0], [3.0, 2.0, 2.4]),
         *kit.her_door("GymDoorButton", "#gymDoor", GYM_DOOR),
         kit.spot("OilSpot", [7.7, 0, -5.2], oil, also=[kit.hint("Tap USE to oil the belt")]),
-    ], "opening": [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False)]}
+    ]}

@@ -46,5 +46,4 @@ def level(kit):
         # Back at her table after the bang: she finds what is left of her cake.
         kit.area("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [
             {"type": "DredaTrigger", "TriggerEvents": [kit.play(6)]}], active=False),
-    ], "opening": [kit.call("#backDoor", "BoxCollider", "setEnabled", False),
-                   kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]}
+    ]}

@@ -104,6 +104,4 @@ def level(kit):
         kit.passing_hint("DriveHint", [11.0, 0, -18.4], [3.0, 2.0, 2.0], "Her wrench is in the gym - in by the east door"),
         kit.passing_hint("GymHint", [10.6, 0, -3.0], [1.6, 2.0, 2.0], "Walk up to the wrench and tap USE"),
     ]
-    opening = [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
-               kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    return {"objects": objects}

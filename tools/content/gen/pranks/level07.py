@@ -86,5 +86,5 @@ def level(kit):
         kit.passing_hint("PorchHint", [-7.0, 0, -9.6], [2.6, 2.0, 1.2], "She reads in there: go in when she has left"),
         kit.passing_hint("DeskHint", [1.6, 0, -6.6], [1.6, 2.0, 1.4], "Tap USE to take the hair dryer"),
     ] + drivers
-    opening = open_doors + [kit.call("#bathBedroomDoor", "BoxCollider", "setEnabled", False)]
+    opening = open_doors
     return {"objects": objects, "opening": opening}

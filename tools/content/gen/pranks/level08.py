@@ -76,15 +76,15 @@ def hit(kit):
     there; whatever she was doing stops while she laughs."""
     mount = kit.ref("KeyMount")
     return ([kit.call(mount, "ParentConstraint", "setEnabled", False)] +
-            her_routines(kit, "StopAll") + her_routines(kit, "LerpObject") + spraying(kit, False) +
+            her_routines(kit, "LerpObject") + spraying(kit, False) +
             kit.help("She dropped the key! Walk up to it and tap USE"))
 
 
 def laugh_over(kit):
     """After 25 s of laughing she goes on (the spray task moves her to her next point: from the
-    bench, in to read); her legs back, which a stopped talk would have left off. A key still on
-    the floor stays there and can still be taken: she never noticed she dropped it."""
-    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True), kit.call("#dreda", "PathAgent", "setEnabled", True)]
+    bench, in to read). A key still on the floor stays there and can still be taken: she never
+    noticed she dropped it."""
+    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True)]
 
 
 def key(kit):
@@ -119,7 +119,9 @@ def study_doors(kit):
         "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. She keeps the key on her - make her laugh"})
     unlock = kit.door("StudyDoor", "#studyDoor", *area, mode="LockedDoor", fields={
         "LockedDoorIndex": 1, "Help": "Your hands are full: put the spray can down (DROP)",
-        "TaskEvents": [kit.say("The doll is on her filing cabinet.")] + kit.help("Look at the doll and tap PICK")})
+        "TaskEvents": [kit.say("The doll is on her filing cabinet."),
+                       # Unlocked, it is a door of hers again: she follows the kid in.
+                       kit.call("#studyDoor", "BoxCollider", "setEnabled", True)] + kit.help("Look at the doll and tap PICK")})
     unlock["active"] = False
     return [locked, unlock]
 
@@ -143,7 +145,8 @@ def level(kit):
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
     ] + key(kit) + study_doors(kit) + drivers
-    # Her own door area would open the study for her. The living room's door to the study stays
-    # shut (no button): the study is locked, whichever way the player comes.
+    # Her own door area would open the locked study for her (it comes on again with the
+    # unlock). The living room's door to the study stays shut (no button): the study is locked,
+    # whichever way the player comes.
     opening = open_doors + [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]
     return {"objects": objects, "opening": opening}

@@ -25,7 +25,6 @@ def study_door(kit):
     door = kit.door("StudyDoor", "#studyDoor", [1.0, 0, -1.5], [1.6, 2.0, 2.6], mode="LockedDoor", fields={
         "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. Her spare key is on the hall table",
         "TaskEvents": kit.help("Look at the spear on the wall and tap PICK")})
-    door["components"].append({"type": "TriggerEvent", "simpleTrigger": [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]})
     return door
 
 
@@ -73,5 +72,5 @@ def level(kit):
         ending_object,
     ] + drivers
     # The east door is the player's alone: her area would shut it behind the player.
-    opening = open_doors + [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False)]
+    opening = open_doors
     return {"objects": objects, "opening": opening, "under_her": under_her}
