@@ -342,6 +342,13 @@ Routine EnemySightNew::DeathSequence() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
+    // Whether she stands in a routine task's own wait: the routine of the task she is at runs,
+    // or she laughs at the spray (the only thing that sets her Idle).
+    t.probe([](EnemySightNew& e, std::string_view key) -> std::optional<json> {
+        if (key != "inTaskWait") return std::nullopt;
+        HexmasterTasksController* task = e.CurrentTask.get();
+        return json((task && task->runningRoutines("PerformingTask") > 0) || e.state == states::Idle);
+    });
     t.field("DeathParticle", &EnemySightNew::DeathParticle);
     t.field("aIDestinationSetter", &EnemySightNew::aIDestinationSetter);
     t.field("character", &EnemySightNew::character);

@@ -71,6 +71,10 @@ void HexmasterTasksController::incrementIndex() {
 }
 
 PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behaviour) {
+    t.probe([](HexmasterTasksController& task, std::string_view key) -> std::optional<json> {
+        if (key != "running") return std::nullopt;
+        return json(task.runningRoutines("PerformingTask") > 0);
+    });
     t.field("HexmasterAnimator", &HexmasterTasksController::HexmasterAnimator);
     t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);
     t.field("HexmasterAIController", &HexmasterTasksController::HexmasterAIController);

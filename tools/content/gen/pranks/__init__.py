@@ -169,12 +169,10 @@ class Kit:
         return self.call(self.ref(name), "BoxCollider", "setEnabled", False)
 
     def held_open(self, doors):
-        """Her doors that stand open all level: (objects, opening calls). Her own door area
-        (DredaDoor_Open_Close) shuts a door whenever any capsule leaves it, so a door the player
-        opened shuts behind the player while its DoorOpenClose still takes it for open and the
-        next DOOR tap does nothing to see; doors she walks through that the player uses too are
-        better left open. One door driver each (a DoorOpenClose without an area: no button)
-        swings them open, and their own areas are switched off."""
+        """Her doors that stand open all level: (objects, opening calls). One door driver each (a
+        DoorOpenClose without an area: no button) swings them open; their own areas are switched
+        off, as there is nothing for them to open, so the wing's collider stays as the level
+        sets it."""
         drivers, calls = [], []
         for k, door in enumerate(doors):
             name = "HoldOpen%d" % (k + 1)
