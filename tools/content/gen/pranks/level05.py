@@ -88,6 +88,10 @@ def level(kit):
         car_at(kit, "LimpShut", "LimpOff", None, active=False),
         node("DriveOff", id=kit.id("DriveOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.DRIVE}]),
         node("LimpOff", id=kit.id("LimpOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.LIMP}]),
+        # Either drive waits, honking, while the kid stands in front of the car.
+        node("GiveWay", id=kit.id("GiveWay"), components=[{
+            "type": "GiveWay", "Car": "#car", "Drives": [kit.ref("DriveOff"), kit.ref("LimpOff")], "nose": drives.HALF_LENGTH,
+            "horn": "sounds/car_horn.wav"}]),
         # Her car out through the gate: the level is lost, and a push that ends after this
         # only hands the kid back. (The pusher that starts names itself here; the boy's stands
         # in until then, so a car that passes before anyone pushed still has one to tell.)
