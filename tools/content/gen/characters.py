@@ -463,7 +463,9 @@ def teacher():
         # The hearing sphere.
         {"type": "SphereCollider", "isTrigger": True, "radius": 3.0, "center": [0, 1.0, 0]},
         {"type": "Animator", "controller": CONTROLLERS + "teacher.json"},
-        {"type": "PathAgent", "maxSpeed": 0.2},
+        # Her doors open for her and let her through their leaves: her ways need not go round
+        # where a leaf rests.
+        {"type": "PathAgent", "maxSpeed": 0.2, "passThroughKeepClear": True},
         {"type": "DestinationSetter"},
         {"type": "ThirdPersonCharacter"},
         # Her eyes: high enough that the cast sphere clears the floor; anything taller than
