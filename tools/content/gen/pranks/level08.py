@@ -25,7 +25,7 @@ CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where
 KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
 IN_HAND = CARRIED_AT
 # Doors she walks through in this level stand open (Kit.held_open says why); the study door is
-# the player's, locked.
+# locked for the player.
 HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]
 
 
@@ -119,9 +119,7 @@ def study_doors(kit):
         "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. She keeps the key on her - make her laugh"})
     unlock = kit.door("StudyDoor", "#studyDoor", *area, mode="LockedDoor", fields={
         "LockedDoorIndex": 1, "Help": "Your hands are full: put the spray can down (DROP)",
-        "TaskEvents": [kit.say("The doll is on her filing cabinet."),
-                       # Unlocked, it is a door of hers again: she follows the kid in.
-                       kit.call("#studyDoor", "BoxCollider", "setEnabled", True)] + kit.help("Look at the doll and tap PICK")})
+        "TaskEvents": [kit.say("The doll is on her filing cabinet.")] + kit.help("Look at the doll and tap PICK")})
     unlock["active"] = False
     return [locked, unlock]
 
@@ -145,8 +143,9 @@ def level(kit):
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
     ] + key(kit) + study_doors(kit) + drivers
-    # Her own door area would open the locked study for her (it comes on again with the
-    # unlock). The living room's door to the study stays shut (no button): the study is locked,
-    # whichever way the player comes.
-    opening = open_doors + [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    # The study is locked for the player, not for her: she has the key, and her own door area
+    # lets her through (her ways from the living room to the hall's east end, an alarm's or a
+    # chase's, may lead through her study) and shuts it behind her. The living room's door to
+    # the study stays shut for the player (no button): the study is locked, whichever way the
+    # player comes.
+    return {"objects": objects, "opening": open_doors}
