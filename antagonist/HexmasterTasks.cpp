@@ -48,7 +48,9 @@ Routine NewsWalaTalk::PerformingTask() {
     setBool("AngryTalk", true);
     if (NewsWalaAnimator) NewsWalaAnimator->setBool("Talk", true);
     co_await seconds(1.0);
-    if (HexmasterAIController && NewsWala) {
+    // She turns to him unless something else has her attention by now (she watches what she
+    // heard, she chases).
+    if (HexmasterAIController && NewsWala && HexmasterAIController->state == states::PATROL) {
         Vec3 seller = NewsWala->position();
         HexmasterAIController->transform().lookAt(Vec3(seller.x, transform().position().y, seller.z));
     }
@@ -82,6 +84,9 @@ Routine PuttingBook::PerformingTask() {
 }
 
 // ---- The boyfriend --------------------------------------------------------------------------------
+
+// She stops talking to watch what she heard; he waits where he stands.
+void TalkWithBoyFriend::StopAll() { setBool("Talk", false); }
 
 void TalkWithBoyFriend::start() {
     HexmasterTasksController::start();

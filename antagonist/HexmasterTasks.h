@@ -45,6 +45,7 @@ public:
     ph::Ref<ph::Transform> BoyFriend;
     ph::Ref<ph::Animator> BoyFriendAnimator;
 
+    void StopAll() override;
     void start() override;
     ph::Routine PerformingTask() override;
 

@@ -272,6 +272,13 @@ TEST(HexmasterTasks, BoyfriendTalkThenHug) {
              EXPECT_TRUE(d.flag("Talk"));
              EXPECT_NEAR(d.her->transform().forward().x, -1.0f, 1e-3f);
          }},
+        {3.0, [&](Day& d) {
+             // She hears something: her talking stops, the routine goes on.
+             ASSERT_TRUE(d.flag("Talk"));
+             t.StopAll();
+             EXPECT_FALSE(d.flag("Talk"));
+             EXPECT_EQ(t.runningRoutines("PerformingTask"), 1);
+         }},
         {8.02, [&](Day& d) { EXPECT_FALSE(d.flag("Talk")); EXPECT_EQ(bfAnim.getLayerWeight(2), 1.0f); }},
         {16.02, [&](Day& d) {
              EXPECT_TRUE(bfAnim.getBool("Sit"));
