@@ -41,6 +41,10 @@ int CaptureSink::count(std::string_view containing) const {
                              [&](const Line& l) { return l.text.find(containing) != std::string::npos; }));
 }
 
+int CaptureSink::count(LogLevel level) const {
+    return int(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.level == level; }));
+}
+
 namespace {
 bool isControl(std::string_view text, size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);

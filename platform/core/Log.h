@@ -40,6 +40,8 @@ public:
     void write(LogLevel level, std::string_view line) override;
     const std::vector<Line>& lines() const { return m_lines; }
     int count(std::string_view containing) const;
+    // Lines logged at exactly `level`, whatever their wording.
+    int count(LogLevel level) const;
     void clear() { m_lines.clear(); }
 private:
     std::vector<Line> m_lines;

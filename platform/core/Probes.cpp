@@ -2,6 +2,10 @@
 
 #include <map>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+
 namespace ph {
 
 namespace {
@@ -27,6 +31,12 @@ const StepKind* findStep(std::string_view kind) {
     return it == s.end() ? nullptr : &it->second;
 }
 }  // namespace
+
+std::string scenarioName(const GameObject& o) {
+    if (const Scene* s = o.scene())
+        if (std::string id = s->idOf(o); !id.empty()) return "#" + id;
+    return o.transform().path();
+}
 
 void Probes::addGlobal(std::string name, GlobalFn fn) { globals()[std::move(name)] = std::move(fn); }
 void Probes::addObject(std::string key, ObjectFn fn) { objects()[std::move(key)] = std::move(fn); }

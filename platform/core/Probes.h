@@ -37,6 +37,10 @@ public:
     static const ObjectFn* findObject(std::string_view key);
 };
 
+// How a step's message names an object: "#id" when the scene file gave it one, else its path
+// from the root ("/Canvas/Panel/Button").
+std::string scenarioName(const GameObject& o);
+
 // What a step sees of the scenario run it belongs to. The runner provides it; a test that calls
 // a step on its own may leave it out, so steps that need it check for it.
 class ScenarioRun {

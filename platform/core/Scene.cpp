@@ -69,6 +69,13 @@ GameObject* Scene::findById(std::string_view id) const {
     return it != m_ids.end() && it->id == id ? it->object.get() : nullptr;
 }
 
+std::string Scene::idOf(const GameObject& o) const {
+    sortIds();
+    for (const IdEntry& e : m_ids)
+        if (e.object.get() == &o) return e.id;
+    return {};
+}
+
 void Scene::tidy() const {
     if (m_objectHoles) {
         size_t w = 0;

@@ -43,6 +43,8 @@ public:
     GameObject* find(std::string_view path) const;
     // Objects by the id they had in the scene file ("#id" in content and scenarios).
     GameObject* findById(std::string_view id) const;
+    // The id `o` answers to, or empty when it has none (messages name objects by it).
+    std::string idOf(const GameObject& o) const;
     // Setting an id again points it at the new object.
     void setId(std::string id, GameObject& o);
 

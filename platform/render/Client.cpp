@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <sys/time.h>
+
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/app/App.h"
 #include "platform/audio/AudioSource.h"
@@ -11,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsFile.h"
 #include "platform/render/DebugView.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -143,6 +148,30 @@ bool Client::frame(World& world) {
     return true;
 }
 
+bool Client::present(World& world, double frameSeconds) {
+    SDL_Event e;
+    for (;;) {
+        while (SDL_PollEvent(&e)) handleEvent(e);
+        if (m_closed) return false;
+        if (!m_suspended) break;
+        if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e);
+    }
+    int w = 0, h = 0;
+    m_window->drawableSize(w, h);
+    draw(world, FrameTarget{0, w, h});
+    if (m_screenshotRequested) {
+        m_screenshotRequested = false;
+        saveScreenshot(world);
+    }
+    m_window->swap();
+    Input::setScreenSize({float(w), float(h)});
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const double spent = double(SDL_GetPerformanceCounter() - m_lastCounter) / freq;
+    if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
+    m_lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
 int Client::run(World& world) {
     m_lastCounter = SDL_GetPerformanceCounter();
     while (!App::quitRequested() && frame(world)) {
@@ -199,7 +228,24 @@ Picture Client::capture(World& world, int width, int height) {
     return img;
 }
 
+std::string Client::screenshotFolder() {
+    std::string data = PrefsFile::defaultFolder();
+    return data.empty() ? data : (std::filesystem::path(data) / "screenshots").string();
+}
+
 void Client::saveScreenshot(World& world) {
+    (void)world;
+    const std::string folder = screenshotFolder();
+    if (folder.empty()) {
+        Log::error("screenshot: no data folder (set PRANKHOUSE_DATA_DIR or HOME) to put it in");
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        Log::error("screenshot: cannot make ", folder, " (", ec.message(), ")");
+        return;
+    }
     int w = 0, h = 0;
     m_window->drawableSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -208,10 +254,22 @@ void Client::saveScreenshot(World& world) {
     img.height = h;
     img.rgba = gl::readPixels(0, 0, w, h);
     opaque(img);
-    char name[64];
-    std::time_t t = std::time(nullptr);
-    std::strftime(name, sizeof name, "prankhouse-%Y%m%d-%H%M%S.png", std::localtime(&t));
-    if (img.writePng(name)) Log::info("screenshot saved: ", name);
+    // To the millisecond, and counted: presses in the same millisecond still make files of
+    // their own, in the order they were made.
+    timeval now {};
+    gettimeofday(&now, nullptr);
+    std::time_t secs = now.tv_sec;
+    std::tm local {};
+    localtime_r(&secs, &local);
+    char stamp[32], name[96];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::snprintf(name, sizeof name, "prankhouse-%s.%03d-%d.png", stamp, int(now.tv_usec / 1000), ++m_screenshotCount);
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    if (!img.writePng(path)) return;
+    // The player pressed a key for it: say where it went, whatever the log shows.
+    std::printf("screenshot saved: %s\n", path.c_str());
+    std::fflush(stdout);
+    Log::info("screenshot saved: ", path);
 }
 
 std::vector<float> Client::frameTimes() const {

@@ -51,6 +51,14 @@ public:
     // One frame of run(): events, simulation, drawing, swap. False once the window was closed.
     bool frame(World& world);
 
+    // A frame someone else has simulated (a scenario playing in the window): events, drawing,
+    // swap, then a wait so that frames come no faster than one per `frameSeconds`. False once
+    // the window was closed. While the window is minimised it waits for it to come back.
+    bool present(World& world, double frameSeconds);
+
+    // Where F12's pictures go: screenshots/ in the data folder (empty when there is none).
+    static std::string screenshotFolder();
+
     // One SDL event: the window's own keys and states here, everything else to the input.
     void handleEvent(const SDL_Event& event);
 
@@ -85,6 +93,7 @@ private:
     bool m_suspended = false;
     bool m_screenshotRequested = false;
     uint64_t m_lastCounter = 0;
+    int m_screenshotCount = 0;
     std::array<float, 240> m_frameMs{};
     size_t m_frameCursor = 0, m_frameCount = 0;
 };

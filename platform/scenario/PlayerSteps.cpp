@@ -2,8 +2,10 @@
 //   {"do": "walk", "target": "#spear", "within": 0.5, "timeout": 20}
 //       pushes the virtual stick along a navigation path until the player stands within
 //       `within` metres (horizontally) of the target, frame by frame; fails when the timeout
-//       (seconds of scenario time) runs out first. The stick is let go at the end, and the
-//       step lasts one frame more, in which the player comes to a stop.
+//       (seconds of scenario time) runs out first, at once when the navigation mesh has no way
+//       there, and when the player or the target goes away during the walk (a scene load, a
+//       restart). The stick is let go at the end, and the step lasts one frame more, in which
+//       the player comes to a stop.
 //   {"do": "look", "target": "#spear"}
 //       drags the look field so that the player's body turns and the camera pitches toward the
 //       target; the look-at probe sees it from the next frame on.
@@ -106,11 +108,38 @@ Vec3 nextCorner(const std::vector<Vec3>& path, Vec3 from) {
     return path.empty() ? from : path.back();
 }
 
+// Whether the mesh leads from `at` to within `within` of `goal`: the corners in `path`, or false
+// when the goal is cut off (a partial path that stops short of it) or off the mesh altogether.
+bool planWalk(const NavMesh& mesh, Vec3 at, Vec3 goal, double within, std::vector<Vec3>& path) {
+    path.clear();
+    bool partial = false;
+    if (!mesh.findPath(at, goal, path, &partial) || path.empty()) return false;
+    return !partial || horizontalDistance(path.back(), goal) <= within;
+}
+
+// What became of the scene while a walk ran, for the line that says why its player went away.
+struct SceneWatch {
+    const Scene* scene = nullptr;
+    std::string name;
+    std::string change;  // "scene GamePlay reloaded at 31.2 s", once one happened
+
+    explicit SceneWatch(World& w) : scene(&w.activeScene()), name(w.activeScene().name()) {}
+    void after(World& w, double clock) {
+        if (&w.activeScene() == scene) return;
+        const std::string now = w.activeScene().name();
+        char at[32];
+        std::snprintf(at, sizeof at, " at %.1f s", clock);
+        change = "scene " + now + (now == name ? " reloaded" : " loaded") + at;
+        scene = &w.activeScene();
+        name = now;
+    }
+};
+
 bool walkStep(StepContext& ctx) {
-    GameObject* player = activePlayer(ctx);
-    if (!player) return false;
-    GameObject* target = stepTarget(ctx);
-    if (!target) return false;
+    GameObject* playerObject = activePlayer(ctx);
+    if (!playerObject) return false;
+    GameObject* targetObject = stepTarget(ctx);
+    if (!targetObject) return false;
     double within, timeout;
     if (!positiveNumber(ctx, "within", 0.5, within) || !positiveNumber(ctx, "timeout", 20, timeout)) return false;
     if (timeout > kMaxScenarioSeconds) {
@@ -118,13 +147,22 @@ bool walkStep(StepContext& ctx) {
         return false;
     }
     const std::string name = ctx.step["target"].get<std::string>();
+    // Frames run inside the walk: a scene load or a restart may destroy either, so both are held
+    // through handles that read empty once their object is gone.
+    Ref<GameObject> player(playerObject), target(targetObject);
+    const std::string playerName = scenarioName(*playerObject);
+    SceneWatch watch(ctx.world);
+    auto gone = [&](const std::string& who) {
+        Input::setMoveAxis({0, 0});
+        ctx.error = who + " was destroyed during the walk" + (watch.change.empty() ? "" : " (" + watch.change + ")");
+        return false;
+    };
 
-    auto* nav = ctx.world.findSystem<NavigationSystem>();
-    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     const double started = ctx.clock();
     std::vector<Vec3> path;
-    Vec2 stick;
     for (;;) {
+        if (!player) return gone(playerName);
+        if (!target) return gone(name);
         Vec3 at = player->transform().position();
         Vec3 goal = target->transform().position();
         if (horizontalDistance(at, goal) <= within) break;
@@ -136,15 +174,23 @@ bool walkStep(StepContext& ctx) {
             ctx.error = player->name() + " did not reach " + name + buf + describe(at);
             return false;
         }
-        // Without a navigation mesh the player walks straight at the target.
-        path.clear();
-        if (!mesh || !mesh->findPath(at, goal, path) || path.empty()) path.assign(1, goal);
+        // The mesh is looked up each frame: a scene load brings its own. Without one the player
+        // walks straight at the target.
+        auto* nav = ctx.world.findSystem<NavigationSystem>();
+        const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+        if (!mesh) {
+            path.assign(1, goal);
+        } else if (!planWalk(*mesh, at, goal, within, path)) {
+            Input::setMoveAxis({0, 0});
+            ctx.error = "no path from " + describe(at) + " to " + name;
+            return false;
+        }
         Vec3 dir = nextCorner(path, at) - at;
         dir.y = 0;
         dir = dir.normalized();
-        stick = stickFor(*player, dir);
-        Input::setMoveAxis(stick);
+        Input::setMoveAxis(stickFor(*player, dir));
         ctx.runFrame();
+        watch.after(ctx.world, ctx.clock());
     }
     // Let go, and give the motor the frame it takes to stop: later steps find the player still.
     Input::setMoveAxis({0, 0});

@@ -1,7 +1,12 @@
 #include "platform/scenario/Runner.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -112,10 +117,18 @@ public:
         std::snprintf(t, sizeof t, "t=%.3f", m_clock);
         m_out << t << " log ";
         if (level >= LogLevel::Warning) m_out << logLevelName(level) << ": ";
-        m_out << line << "\n";
+        // Each line goes out as it is written, so a run that crashes into a file or a pipe
+        // leaves every line it reached.
+        m_out << line << std::endl;
         m_capture.write(level, line);
     }
-    int count(std::string_view text) const { return m_capture.count(text); }
+    // "error" and "warning" count the lines logged at that level, whatever they say; any other
+    // text counts the lines that contain it.
+    int count(std::string_view text) const {
+        if (text == "error") return m_capture.count(LogLevel::Error);
+        if (text == "warning") return m_capture.count(LogLevel::Warning);
+        return m_capture.count(text);
+    }
 private:
     std::ostream& m_out;
     const double& m_clock;
@@ -192,11 +205,99 @@ std::string validateScenario(const json& sc, double& fps, uint32_t& seed) {
     return {};
 }
 
+// Where the run is, for the line a fatal signal prints: plain memory a signal handler may read.
+struct Trail {
+    char file[512] = {};
+    char kind[48] = {};
+    volatile long step = -1;
+    volatile sig_atomic_t waiting = 0;  // frames run on the way to the step, which has not begun
+    volatile long long clockMs = 0;
+    volatile long long gameMs = 0;
+    volatile sig_atomic_t running = 0;
+};
+Trail g_trail;
+bool g_stderrToo = false;
+
+void copyInto(char* to, size_t size, const std::string& from) {
+    size_t n = std::min(size - 1, from.size());
+    std::memcpy(to, from.data(), n);
+    to[n] = 0;
+}
+
+// Appends text or a number to a fixed buffer, as a signal handler may (no allocation, no locale).
+struct TrailLine {
+    char buf[1024];
+    size_t n = 0;
+    void add(const char* s) {
+        while (*s && n < sizeof buf - 1) buf[n++] = *s++;
+    }
+    void add(long long v) {
+        char d[24];
+        int k = 0;
+        bool neg = v < 0;
+        unsigned long long u = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do d[k++] = char('0' + u % 10); while ((u /= 10) && k < 23);
+        if (neg) add("-");
+        while (k && n < sizeof buf - 1) buf[n++] = d[--k];
+    }
+    void seconds(long long ms) {
+        add(ms / 1000);
+        add(".");
+        long long frac = (ms < 0 ? -ms : ms) % 1000;
+        if (frac < 100) add("0");
+        if (frac < 10) add("0");
+        add(frac);
+        add(" s");
+    }
+};
+
+struct sigaction g_previous[32];
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void onFatalSignal(int sig, siginfo_t* info, void* context) {
+    if (g_trail.running) {
+        TrailLine line;
+        line.add("crash: signal ");
+        line.add(static_cast<long long>(sig));
+        line.add(" (");
+        line.add(sigabbrev_np(sig) ? sigabbrev_np(sig) : "?");
+        line.add(") in ");
+        line.add(g_trail.file);
+        if (g_trail.step >= 0) {
+            line.add(g_trail.waiting ? ", before step " : ", in step ");
+            line.add(static_cast<long long>(g_trail.step));
+            line.add(" (");
+            line.add(g_trail.kind);
+            line.add(")");
+        } else {
+            line.add(", while loading");
+        }
+        line.add(", t=");
+        line.seconds(g_trail.clockMs);
+        line.add(", game time ");
+        line.seconds(g_trail.gameMs);
+        line.add("\n");
+        (void)!write(1, line.buf, line.n);
+        if (g_stderrToo) (void)!write(2, line.buf, line.n);
+        g_trail.running = 0;
+    }
+    // Die as the program would have: the handler that was there before (the sanitizers' report,
+    // or the default's core) takes the signal. A fault comes back as the instruction runs again;
+    // a signal sent from outside is sent again.
+    sigaction(sig, &g_previous[sig], nullptr);
+    if (!info || info->si_code <= 0 || sig == SIGABRT) {
+        raise(sig);
+        return;
+    }
+    (void)context;
+}
+
 // One scenario's clock, output and tally, as its steps see them.
 class Run final : public ScenarioRun {
 public:
-    Run(World& world, std::ostream& out, double fps, double& clock, LogPrinter& printer, ScenarioResult& result)
-        : m_world(world), m_out(out), m_fps(fps), m_clock(clock), m_printer(printer), m_result(result) {}
+    Run(World& world, std::ostream& out, double fps, double& clock, LogPrinter& printer, ScenarioResult& result,
+        const ScenarioRunner::FrameHook& hook)
+        : m_world(world), m_out(out), m_fps(fps), m_clock(clock), m_printer(printer), m_result(result), m_hook(hook) {}
 
     int64_t frame() const { return m_frame; }
 
@@ -204,12 +305,13 @@ public:
         if (probe.rfind("log.count:", 0) == 0) return m_printer.count(probe.substr(10));
         return evaluateProbe(m_world, probe, error);
     }
-    void print(const std::string& text) override { m_out << stamp() << "print " << printable(text) << "\n"; }
+    void print(const std::string& text) override { m_out << stamp() << "print " << printable(text) << std::endl; }
     void report(bool ok, const std::string& text) override {
-        m_out << stamp() << (ok ? "ok " : "FAIL ") << printable(text) << "\n";
+        m_out << stamp() << (ok ? "ok " : "FAIL ") << printable(text) << std::endl;
         (ok ? m_result.passed : m_result.failed)++;
     }
     void advanceFrame() {
+        if (m_hook && !m_hook(m_world, double(m_frame) / m_fps)) throw Stopped{};
         // Lines logged during a frame carry that frame's time.
         m_clock = double(m_frame + 1) / m_fps;
         // Loads run on a worker; waiting for it keeps a scenario's frames the same on every
@@ -217,7 +319,11 @@ public:
         if (SceneManager* sm = m_world.findSystem<SceneManager>()) sm->finishReading();
         m_world.tick(1.0 / m_fps);
         ++m_frame;
+        g_trail.clockMs = static_cast<long long>(std::llround(m_clock * 1000));
+        g_trail.gameMs = static_cast<long long>(std::llround(m_world.time().time * 1000));
     }
+    // Thrown out of a frame (and the step that ran it) when the frame hook ends the run.
+    struct Stopped {};
 
 private:
     std::string stamp() const {
@@ -232,7 +338,21 @@ private:
     double& m_clock;
     LogPrinter& m_printer;
     ScenarioResult& m_result;
+    const ScenarioRunner::FrameHook& m_hook;
     int64_t m_frame = 0;
+};
+
+// Marks the trail as this run's while it lives.
+struct TrailGuard {
+    explicit TrailGuard(const std::string& display) {
+        g_trail.running = 0;
+        copyInto(g_trail.file, sizeof g_trail.file, display);
+        g_trail.step = -1;
+        g_trail.clockMs = 0;
+        g_trail.gameMs = 0;
+        g_trail.running = 1;
+    }
+    ~TrailGuard() { g_trail.running = 0; }
 };
 
 }  // namespace
@@ -255,6 +375,18 @@ uint32_t g_defaultSeed = 1;
 
 void ScenarioRunner::setDefaultSeed(uint32_t seed) { g_defaultSeed = seed; }
 
+void ScenarioRunner::installCrashTrail() {
+    struct stat out {}, err {};
+    g_stderrToo = fstat(1, &out) != 0 || fstat(2, &err) != 0 || out.st_dev != err.st_dev || out.st_ino != err.st_ino;
+    for (int sig : kFatalSignals) {
+        struct sigaction sa {};
+        sa.sa_sigaction = onFatalSignal;
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, &g_previous[sig]);
+    }
+}
+
 ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, const std::string& display) {
     ScenarioResult result;
     auto malformed = [&](const std::string& what) {
@@ -276,6 +408,7 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
     };
 
     double clock = 0;
+    TrailGuard trail(display);
     LogPrinter printer(m_out, clock);
     ScopedLogSink sinkGuard(printer);
     Input::reset();
@@ -310,7 +443,7 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
             return result;
         }
 
-        Run run(world, m_out, fps, clock, printer, result);
+        Run run(world, m_out, fps, clock, printer, result, m_hook);
         auto objectOf = [&](const std::string& t) -> GameObject* {
             GameObject* o;
             Component* c;
@@ -325,15 +458,26 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
         };
         auto runFrame = [&] { run.advanceFrame(); };
         auto elapsed = [&] { return double(run.frame()) / fps; };
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const json& s = steps[i];
-            int64_t targetFrame = s.contains("frame") ? s["frame"].get<int64_t>()
-                                                      : int64_t(std::ceil(s["at"].get<double>() * fps - 1e-6));
-            // A step whose time has passed while an earlier one ran frames runs at once.
-            while (run.frame() < targetFrame) run.advanceFrame();
-            StepContext ctx{world, s, objectOf, componentOf, {}, runFrame, 1.0 / fps, elapsed, &run};
-            if (!(*ScenarioSteps::find(s["do"].get<std::string>()))(ctx))
-                run.report(false, stepError(i, s, ctx.error.empty() ? "step failed" : ctx.error));
+        try {
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const json& s = steps[i];
+                int64_t targetFrame = s.contains("frame") ? s["frame"].get<int64_t>()
+                                                          : int64_t(std::ceil(s["at"].get<double>() * fps - 1e-6));
+                const std::string kind = s["do"].get<std::string>();
+                g_trail.step = long(i);
+                copyInto(g_trail.kind, sizeof g_trail.kind, kind);
+                g_trail.waiting = 1;
+                // A step whose time has passed while an earlier one ran frames runs at once.
+                while (run.frame() < targetFrame) run.advanceFrame();
+                g_trail.waiting = 0;
+                StepContext ctx{world, s, objectOf, componentOf, {}, runFrame, 1.0 / fps, elapsed, &run};
+                if (!(*ScenarioSteps::find(kind))(ctx))
+                    run.report(false, stepError(i, s, ctx.error.empty() ? "step failed" : ctx.error));
+            }
+        } catch (const Run::Stopped&) {
+            // The step that was running is left where the frame hook stopped it.
+            Input::reset();
+            result.stopped = true;
         }
     }
     m_out << result.passed << " passed, " << result.failed << " failed\n";

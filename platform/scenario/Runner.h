@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@ struct ScenarioResult {
     int passed = 0;
     int failed = 0;
     bool malformed = false;  // the file or a step could not be understood; nothing (more) ran
+    bool stopped = false;    // the frame hook ended the run before its last step
 };
 
 class ScenarioRunner {
@@ -30,6 +32,18 @@ public:
     // program (1 unless set: `prankhouse run` and the tests repeat). `prankhouse play` sets the
     // seed of its run here. A scenario's own "seed" always wins.
     static void setDefaultSeed(uint32_t seed);
+    // Called before every frame the scenario runs, with the scenario's clock (seconds since it
+    // began, the time the frames so far have reached); false ends the run there, even in the
+    // middle of a step (a walk still going): a screenshot is taken at its moment, a window that
+    // was closed stops the run.
+    using FrameHook = std::function<bool(World&, double clock)>;
+    void setFrameHook(FrameHook hook) { m_hook = std::move(hook); }
+
+    // From now on a fatal signal (a crash, an abort) prints one line naming the scenario file,
+    // the step and the time the run had reached, on stdout (and on stderr when that is another
+    // file), before the program dies as it would have.
+    static void installCrashTrail();
+
     // Runs one scenario file; `display` names it in messages.
     ScenarioResult runFile(const std::string& path);
     ScenarioResult run(const nlohmann::json& scenario, const std::string& baseDir, const std::string& display);
@@ -39,6 +53,7 @@ public:
 
 private:
     std::ostream& m_out;
+    FrameHook m_hook;
 };
 
 // Evaluates a probe against a world; nullopt with `error` set when it names nothing.

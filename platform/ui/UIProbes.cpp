@@ -1,9 +1,21 @@
-// Scenario steps that act as the player's finger on widgets: click, press, release. A press
-// holds the mouse pointer down on the widget's centre whatever lies above it; moving the mouse
-// (an input step's "mouse" position) drags it; the release lets go where the mouse is. With the
-// taps played by keys (`run --keys`) they strike the widget's key instead, a frame each way: a
-// click is the key down for a frame and up in the next, where the tap lands; a press holds it,
-// a release lets go. The key reaches the widget only where a finger could.
+// Scenario steps that act as the player's finger on widgets: click, press, release.
+//   {"do": "click", "target": "#playButton"}
+//       a finger's tap at the centre of the widget on the screen as it is now: down in one
+//       frame, up in the next, routed and hit-tested as the window client's touches are. It
+//       fails, naming what caught the tap, when the finger would not reach the widget (covered,
+//       hidden, scaled to nothing, off the screen, not active). A widget the finger reaches but
+//       that cannot act (a greyed-out button) takes the tap and does nothing; the log says why.
+//   {"do": "click", "target": "#playButton", "direct": true}
+//       calls the button itself, without a finger: for tests of what a button does, not of
+//       whether a player can reach it.
+// A press holds the mouse pointer down on the widget's centre whatever lies above it; moving
+// the mouse (an input step's "mouse" position) drags it; the release lets go where the mouse
+// is. With the taps played by keys (`run --keys`) they strike the widget's key instead, a frame
+// each way: a click is the key down for a frame and up in the next, where the tap lands; a press
+// holds it, a release lets go. The key reaches the widget only where a finger could.
+#include <cmath>
+#include <cstdio>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/core/Probes.h"
@@ -51,9 +63,75 @@ void strike(StepContext& ctx, Key k, bool down) {
     if (ctx.runFrame) ctx.runFrame();
 }
 
+std::string pixel(Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%d, %d)", int(std::lround(p.x)), int(std::lround(p.y)));
+    return buf;
+}
+
+// The lowest finger id not down now, as a phone numbers a new finger.
+int freeFingerId() {
+    int id = 0;
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (const Touch& t : Input::touches()) taken |= t.id == id;
+        if (!taken) return id;
+    }
+    return id;
+}
+
+// Why a tap that reaches the button does nothing, or empty when it acts.
+std::string inert(const GameObject& o) {
+    const Button* b = o.getComponent<Button>();
+    if (!b) return {};
+    if (!UISystem::groupsAllowInteraction(o)) return "a group above it is not interactable";
+    if (!b->enabled()) return "its Button is disabled";
+    if (!b->interactable) return "its Button is not interactable";
+    return {};
+}
+
+bool directClick(StepContext& ctx, GameObject& o) {
+    Button* b = o.getComponent<Button>();
+    if (!b) {
+        ctx.error = "\"" + o.name() + "\" has no Button";
+        return false;
+    }
+    std::string why = unreachable(o, true);
+    if (why.empty()) why = inert(o);
+    if (!why.empty()) {
+        Log::info("click on ", o.name(), " does nothing: ", why);
+        return true;
+    }
+    b->click();
+    return true;
+}
+
+bool fingerTap(StepContext& ctx, GameObject& o) {
+    if (!ctx.runFrame) {
+        ctx.error = "a finger's tap takes two frames, and this step runs outside a scenario";
+        return false;
+    }
+    const UISystem::Reach reach = ctx.world.system<UISystem>().fingerReach(o);
+    if (!reach.reaches) {
+        ctx.error = scenarioName(o) + (reach.caught ? " is covered by " + scenarioName(*reach.caught) + " at " + pixel(reach.at)
+                                                    : " cannot be tapped at " + pixel(reach.at) + ": " + reach.why);
+        return false;
+    }
+    GameObject* handler = UISystem::handlerObject(&o);
+    if (std::string why = inert(*handler); !why.empty()) Log::info("click on ", handler->name(), " does nothing: ", why);
+    const int finger = freeFingerId();
+    Input::touchBegan(finger, reach.at);
+    ctx.runFrame();
+    Input::touchEnded(finger, reach.at);
+    ctx.runFrame();
+    return true;
+}
+
 bool clickStep(StepContext& ctx) {
     GameObject* o = targetObject(ctx);
     if (!o) return false;
+    // A direct call is no player's hand, so it stays one when the taps are played by keys.
+    if (ctx.step.value("direct", false)) return directClick(ctx, *o);
     if (scenarioTapsByKeys()) {
         Key k = shortcutKey(ctx, *o);
         if (k == Key::Count) return false;
@@ -61,21 +139,12 @@ bool clickStep(StepContext& ctx) {
         strike(ctx, k, false);
         return true;
     }
-    Button* b = o->getComponent<Button>();
-    if (!b) {
-        ctx.error = "\"" + o->name() + "\" has no Button";
-        return false;
-    }
-    std::string why = unreachable(*o, true);
-    if (why.empty() && !b->enabled()) why = "its Button is disabled";
-    if (why.empty() && !b->interactable) why = "its Button is not interactable";
-    if (!why.empty()) {
-        // A tap on it does nothing, as it would for a player; the log says why.
-        Log::info("click on ", o->name(), " does nothing: ", why);
-        return true;
-    }
-    b->click();
-    return true;
+    return fingerTap(ctx, *o);
+}
+
+std::string checkClick(const nlohmann::json& step) {
+    if (step.contains("direct") && !step["direct"].is_boolean()) return "\"direct\": expected true or false";
+    return {};
 }
 
 bool pointerStep(StepContext& ctx, bool down) {
@@ -117,7 +186,7 @@ bool pointerStep(StepContext& ctx, bool down) {
 }
 
 const bool registered = [] {
-    ScenarioSteps::add("click", clickStep);
+    ScenarioSteps::add("click", clickStep, checkClick);
     ScenarioSteps::add("press", [](StepContext& c) { return pointerStep(c, true); });
     ScenarioSteps::add("release", [](StepContext& c) { return pointerStep(c, false); });
     return true;

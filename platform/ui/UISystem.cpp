@@ -203,6 +203,43 @@ GameObject* UISystem::raycast(Vec2 p) const {
     return nullptr;
 }
 
+UISystem::Reach UISystem::fingerReach(const GameObject& target) const {
+    Reach r;
+    r.at = screenRectOf(target).center();
+    GameObject* want = handlerObject(const_cast<GameObject*>(&target));
+    if (!want) {
+        r.why = "it has no Button, Slider or other pointer handler";
+        return r;
+    }
+    if (!target.activeInHierarchy()) {
+        r.why = "it is not active";
+        return r;
+    }
+    Vec2 screen = Input::screenSize();
+    if (!r.at.isFinite() || r.at.x < 0 || r.at.y < 0 || r.at.x >= screen.x || r.at.y >= screen.y) {
+        r.why = "its centre is off the screen";
+        return r;
+    }
+    r.caught = raycast(r.at);
+    r.reaches = r.caught && handlerObject(r.caught) == want;
+    if (r.reaches) return r;
+    if (r.caught) {
+        r.why = "it is covered";
+        return r;
+    }
+    if (!reachable(target)) {
+        r.why = "a group above it is invisible to the pointer";
+        return r;
+    }
+    for (const Transform* t = &target.transform(); t && t->parent(); t = t->parent())
+        if (Vec3 ls = t->localScale(); std::min(std::abs(ls.x), std::abs(ls.y)) < 1e-3f) {
+            r.why = "it is scaled to nothing";
+            return r;
+        }
+    r.why = "nothing there takes a pointer";
+    return r;
+}
+
 GameObject* UISystem::handlerObject(GameObject* o) {
     for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
         GameObject& g = t->gameObject();

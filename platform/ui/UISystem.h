@@ -12,6 +12,7 @@
 // interaction off.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -29,6 +30,16 @@ public:
 
     // The topmost widget that takes a pointer at `p` (screen pixels); null when none does.
     GameObject* raycast(Vec2 p) const;
+    // Where a finger tapping `target` lands (the centre of its rectangle on the screen now) and
+    // whether the tap reaches it there. A tap reaches it when the widget the routing finds at
+    // that point hands the pointer to the same handler as `target` does.
+    struct Reach {
+        Vec2 at;
+        bool reaches = false;
+        GameObject* caught = nullptr;  // what takes the tap instead (null: nothing does)
+        std::string why;               // why it does not reach, when it does not
+    };
+    Reach fingerReach(const GameObject& target) const;
     // Handles one pointer press or release as a player's finger would.
     void handle(const PointerEvent& e);
     // A press of `e`'s pointer that lands on `target` whatever lies above it (a scenario's press

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -87,6 +90,65 @@ TEST(Play, RefusesOptionsItDoesNotKnow) {
     EXPECT_NE(out.find("scene name"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(runProgram("play --size 10x10 --screenshot x.png", out), 2);
+    // Numbers are digits alone, read whole: no wrap-around, no blanks, no trailing text.
+    struct Case { const char* args; const char* message; };
+    const Case cases[] = {
+        {"play --size 4294967312x16 --screenshot x.png", "--size takes WIDTHxHEIGHT"},
+        {"play --size 640x360x2 --screenshot x.png", "--size takes WIDTHxHEIGHT"},
+        {"play --size ' 640x360' --screenshot x.png", "--size takes WIDTHxHEIGHT"},
+        {"play --level ' 3' --headless", "--level takes a level number from 1 to 10"},
+        {"play --level 3x --headless", "--level takes a level number from 1 to 10"},
+        {"play --level +3 --headless", "--level takes a level number from 1 to 10"},
+        {"play --scenario /no/such/scenario.json --headless", "--scenario /no/such/scenario.json: no such file"},
+        {"play --scenario /no/such/scenario.json", "--scenario /no/such/scenario.json: no such file"},
+    };
+    for (const Case& c : cases) {
+        out.clear();
+        EXPECT_EQ(runProgram(c.args, out), 2) << c.args << ":\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ":\n" << out;
+        EXPECT_EQ(out.find("t=0.000"), std::string::npos) << c.args << " ran:\n" << out;
+    }
+}
+
+TEST(Play, AScenarioWithoutHeadlessPlaysInTheWindowOrHeadlessWithoutADisplay) {
+    // No display here: one line says so, and the scenario itself plays, not the front end.
+    std::string out;
+    int status = runProgram("play --seed 1 --scenario " + std::string(PRANKHOUSE_SOURCE_DIR) + "/tests/scenarios/runtime/scenario_runner.json",
+                            out, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("playing headless"), std::string::npos) << out;
+    EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("scene.name = Splash"), std::string::npos) << out;
+}
+
+TEST(Play, ARunThatDiesLeavesEveryLineItReachedAndWhereItDied) {
+    // A run into a file, killed while it runs: the lines written so far are in the file, and
+    // the last one names the file, the step and the time.
+    const std::string dir = std::filesystem::temp_directory_path() / ("ph-crash-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string scenario = dir + "/long.json", log = dir + "/out.txt";
+    FILE* f = std::fopen(scenario.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"scene": {"scene": "S", "objects": [{"name": "A"}]}, "steps": [
+        {"at": 0, "do": "print", "probe": "time.time"},
+        {"at": 86400, "do": "print", "probe": "time.time"}]})", f);
+    std::fclose(f);
+    const std::string cmd = "sh -c '" + std::string(PRANKHOUSE_BIN) + " run " + scenario + " > " + log + " 2>/dev/null & p=$!; " +
+                            "n=0; while ! grep -q print " + log + " && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done; " +
+                            "kill -SEGV $p; wait $p; echo status $?'";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    std::string shell;
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) shell.append(buf, n);
+    pclose(p);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shell.find("status "), std::string::npos) << shell;
+    EXPECT_EQ(shell.find("status 0"), std::string::npos) << shell;
+    EXPECT_NE(text.find("t=0.000 print time.time = 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("crash: signal 11 (SEGV) in " + scenario + ", before step 1 (print), t="), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Play, EachLaunchRollsOtherDiceAndTheSeedItReportsRollsThemAgain) {

@@ -30,13 +30,25 @@ namespace {
 
 const std::string kTools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
 
+// A whole number written in digits alone (no sign, no blanks), from `lo` to `hi`: the digits are
+// counted before they are read, so no number is too long for the check.
+bool parseWhole(std::string_view s, long lo, long hi, long& out) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    long n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
 bool parseSize(const std::string& s, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
-    w = a;
-    h = b;
+    size_t x = s.find_first_of("xX");
+    long a = 0, b = 0;
+    if (x == std::string::npos || !parseWhole(std::string_view(s).substr(0, x), 16, 8192, a) ||
+        !parseWhole(std::string_view(s).substr(x + 1), 16, 8192, b))
+        return false;
+    w = int(a);
+    h = int(b);
     return true;
 }
 
@@ -90,21 +102,28 @@ int playHeadless(const PlayOptions& o) {
 
 #ifdef PRANKHOUSE_HAS_CLIENT
 
-// The screenshot step: what the player would see now, written as a PNG.
+// What the player would see now, written as a PNG; false with `error` set when it cannot be.
+bool takeScreenshot(Client& client, World& world, const std::string& file, int width, int height, std::string& error) {
+    Picture img = client.capture(world, width, height);
+    if (!img.writePng(file)) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+// The screenshot step, for a scenario that has run its steps up to the moment.
 Client* g_shotClient = nullptr;
+double g_shotClock = -1;  // the scenario's clock when the picture was taken
 
 const bool g_shotStep = (ScenarioSteps::add("__screenshot", [](StepContext& c) {
                              if (!g_shotClient) {
                                  c.error = "no client to draw with";
                                  return false;
                              }
-                             std::string file = c.step.value("file", "");
-                             Picture img = g_shotClient->capture(c.world, c.step.value("width", 1280), c.step.value("height", 720));
-                             if (!img.writePng(file)) {
-                                 c.error = "cannot write " + file;
-                                 return false;
-                             }
-                             return true;
+                             g_shotClock = c.clock ? c.clock() : -1;
+                             return takeScreenshot(*g_shotClient, c.world, c.step.value("file", ""), c.step.value("width", 1280),
+                                                   c.step.value("height", 720), c.error);
                          }),
                          true);
 
@@ -158,8 +177,19 @@ int screenshot(const PlayOptions& o) {
     client->debugView().setEnabled(o.debugView);
     std::ostringstream out;
     ScenarioRunner runner(out);
+    // A step still running at the moment (a walk) is stopped there for the picture: it shows the
+    // moment it names, not the end of the walk.
+    std::string shotError;
+    runner.setFrameHook([&](World& w, double clock) {
+        if (clock + 1e-9 < o.at) return true;
+        g_shotClock = clock;
+        if (!takeScreenshot(*client, w, o.screenshot, o.width, o.height, shotError))
+            out << "error: " << shotError << "\n";
+        return false;
+    });
     ScenarioResult r = runner.run(sc, base, o.scenario.empty() ? "screenshot" : displayPath(o.scenario));
     g_shotClient = nullptr;
+    if (!shotError.empty()) r.malformed = true;
     if (r.malformed || r.failed) {
         // What went wrong, without the run's own chatter.
         std::istringstream lines(out.str());
@@ -167,8 +197,32 @@ int screenshot(const PlayOptions& o) {
             if (line.find(" FAIL ") != std::string::npos || line.rfind("error:", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
         return r.malformed ? 2 : 1;
     }
-    std::printf("screenshot %s: %d x %d at %.2f s\n", o.screenshot.c_str(), o.width, o.height, o.at);
+    std::printf("screenshot %s: %d x %d at %.2f s\n", o.screenshot.c_str(), o.width, o.height, g_shotClock);
     return 0;
+}
+
+// A scenario played in the window: the frames it runs are drawn as they go, at its own rate, so
+// a bot's run can be watched. Closing the window stops it. -1 (with `why`) when no window opens.
+int playScenarioWindowed(const PlayOptions& o, std::string& why) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.requireDisplay = true;
+    auto client = Client::open(wo, why);
+    if (!client) return -1;
+    App::setHeadless(false);
+    client->debugView().setEnabled(o.debugView);
+    ScenarioRunner runner(std::cout);
+    double last = 0;
+    runner.setFrameHook([&](World& w, double clock) {
+        const double frame = clock - last;
+        last = clock;
+        return client->present(w, frame);
+    });
+    ScenarioResult r = runner.runFile(o.scenario);
+    if (r.stopped) std::printf("prankhouse: the window was closed at t=%.3f; the scenario stopped there\n", last);
+    return r.malformed ? 2 : (r.failed ? 1 : 0);
 }
 
 int playWindowed(const PlayOptions& o, std::string& why) {
@@ -223,9 +277,8 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
             }
         } else if (a == "--level") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (*end || n < 1 || n > 10) {
+            long n = 0;
+            if (!parseWhole(v, 1, 10, n)) {
                 error = "--level takes a level number from 1 to 10";
                 return false;
             }
@@ -264,12 +317,20 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
 }
 
 int play(const PlayOptions& o) {
+    if (!o.scenario.empty()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(o.scenario, ec)) {
+            std::fprintf(stderr, "prankhouse play: --scenario %s: no such file\n", printable(o.scenario).c_str());
+            return 2;
+        }
+    }
     seedTheDice(o);
+    ScenarioRunner::installCrashTrail();
 #ifdef PRANKHOUSE_HAS_CLIENT
     if (!o.screenshot.empty()) return screenshot(o);
     if (!o.headless) {
         std::string why;
-        int status = playWindowed(o, why);
+        int status = o.scenario.empty() ? playWindowed(o, why) : playScenarioWindowed(o, why);
         if (status >= 0) return status;
         std::printf("prankhouse: no window (%s); playing headless\n", why.c_str());
         std::fflush(stdout);

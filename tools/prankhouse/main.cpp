@@ -39,7 +39,8 @@ void printHelp() {
                 "  --level N          start straight in level N (1-10)\n"
                 "  --scene NAME       start on content/scenes/NAME.json (LevelSelection, GamePlay...)\n"
                 "  --headless         no window: play the front end into level 1, printed as a scenario\n"
-                "  --scenario FILE    play a scenario file headless, or drive a screenshot with it\n"
+                "  --scenario FILE    play a scenario file in the window (headless with --headless),\n"
+                "                     or drive a screenshot with it\n"
                 "  --runtime-demo     the bare runtime's demo, headless\n"
                 "  --seed N           roll the dice of an earlier run again (each run prints its seed)\n"
                 "  --fullscreen       fill the screen (F11 toggles it)\n"
@@ -105,10 +106,11 @@ int run(std::vector<std::string> args) {
     setScenarioTapsByKeys(keys != args.end());
     if (keys != args.end()) args.erase(keys);
     if (args.empty()) return usage();
+    ScenarioRunner::installCrashTrail();
     int status = 0;
     for (auto& a : args) {
         ScenarioRunner runner(std::cout);
-        std::cout << "# " << displayPath(a) << "\n";
+        std::cout << "# " << displayPath(a) << std::endl;
         ScenarioResult r = runner.runFile(a);
         if (r.malformed) status = std::max(status, 2);
         else if (r.failed > 0) status = std::max(status, 1);

@@ -3,12 +3,19 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Client.h"
 #include "platform/render/DebugView.h"
 #include "platform/render/SceneRenderer.h"
 #include "tests/platform/render/RenderFixture.h"
@@ -65,6 +72,36 @@ TEST(Client, F11SwitchesFullscreenOnAndOff) {
     key.key.repeat = 0;
     client->handleEvent(key);
     EXPECT_EQ(client->window().fullscreen(), before);
+}
+
+TEST(Client, F12SavesEachPressAsItsOwnFileInTheDataFoldersScreenshots) {
+    Client* client = offscreenClient();
+    ASSERT_NE(client, nullptr);
+    auto dir = std::filesystem::temp_directory_path() / ("ph-f12-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const char* before = std::getenv("PRANKHOUSE_DATA_DIR");
+    const std::string saved = before ? before : "";
+    setenv("PRANKHOUSE_DATA_DIR", dir.c_str(), 1);
+    EXPECT_EQ(Client::screenshotFolder(), (dir / "screenshots").string());
+    World w;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F12;
+    key.key.keysym.sym = SDLK_F12;
+    // Three presses in quick succession, well inside one second.
+    for (int i = 0; i < 3; ++i) {
+        client->handleEvent(key);
+        ASSERT_TRUE(client->frame(w));
+    }
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir / "screenshots")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(std::regex_match(names[i], std::regex(R"(prankhouse-\d{8}-\d{6}\.\d{3}-\d+\.png)"))) << names[i];
+    if (before) setenv("PRANKHOUSE_DATA_DIR", saved.c_str(), 1);
+    else unsetenv("PRANKHOUSE_DATA_DIR");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Client, ClosingTheWindowKeepsWhatWasStoredAndEndsWell) {

@@ -84,6 +84,33 @@ TEST(Screenshot, ABadPathOrSceneFailsWithAReason) {
     EXPECT_NE(out.find("/no/such/folder/x.png"), std::string::npos) << out;
 }
 
+TEST(Screenshot, AWalkStillGoingAtTheMomentIsStoppedThereForThePicture) {
+    // A walk of several metres from 0.1 s on; the picture is asked for at 0.5 s, long before
+    // the boy arrives.
+    const std::string dir = std::filesystem::temp_directory_path() / ("ph-walkshot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string scenario = dir + "/walk.json", file = dir + "/walk.png";
+    FILE* f = std::fopen(scenario.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"scene": {"scene": "Field", "objects": [
+        {"name": "Floor", "position": [0, -0.1, 0], "components": [{"type": "NavMeshSurface"}, {"type": "BoxCollider", "size": [40, 0.2, 40]}]},
+        {"id": "boy", "name": "Boy", "tag": "Player", "components": [
+            {"type": "Rigidbody", "mass": 50, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "FirstPersonController", "camera": "#eye"}, {"type": "UserControl"}],
+         "children": [{"id": "eye", "name": "Eye", "position": [0, 1.6, 0], "components": [{"type": "Camera"}]}]},
+        {"id": "mark", "name": "Mark", "position": [0, 0, 12]}]},
+      "steps": [{"at": 0.1, "do": "walk", "target": "#mark", "timeout": 20},
+                {"at": 0.2, "do": "print", "probe": "time.time"}]})",
+               f);
+    std::fclose(f);
+    std::string out;
+    ASSERT_EQ(runProgram("play --scenario " + scenario + " --at 0.5 --screenshot " + file + " --size 320x180", out), 0) << out;
+    EXPECT_NE(out.find("screenshot " + file + ": 320 x 180 at 0.50 s"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(file)) << out;
+    std::filesystem::remove_all(dir);
+}
+
 // The same picture drawn in this process, so the HUD's own layout says where a button must be.
 TEST(Screenshot, TheSandboxHudButtonIsWhereItsRectangleSays) {
     ph::Client* client = ph::test::offscreenClient();

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
+#include "platform/core/Log.h"
+#include "platform/core/Probes.h"
+#include "platform/input/Input.h"
 #include "platform/scenario/Runner.h"
 #include "tests/support/Program.h"
 
@@ -106,11 +112,13 @@ TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
             {"type": "FirstPersonController", "camera": "#eye"}, {"type": "UserControl"}],
          "children": [{"id": "eye", "name": "Eye", "position": [0, 1.6, 0], "components": [{"type": "Camera"}]}]},
         {"id": "mark", "name": "Mark", "position": [6, 0, 0]},
+        {"id": "corner", "name": "Corner", "position": [1.3, 0, 1.3]},
         {"id": "lamp", "name": "Lamp", "position": [0.01, 4, 0]}]})");
     struct Case { const char* step; const char* message; };
     const Case cases[] = {
-        {R"({"at": 0.1, "do": "walk", "target": "#mark", "timeout": 2})",
-         "FAIL step 0 (walk): Boy did not reach #mark within 0.50 m in 2.0 s: still"},
+        {R"({"at": 0.1, "do": "walk", "target": "#mark", "timeout": 2})", "t=0.100 FAIL step 0 (walk): no path from ("},
+        {R"({"at": 0.1, "do": "walk", "target": "#corner", "timeout": 0.1})",
+         "FAIL step 0 (walk): Boy did not reach #corner within 0.50 m in 0.1 s: still"},
         {R"({"at": 0.1, "do": "walk", "target": "#ghost"})", "FAIL step 0 (walk): no object #ghost"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "within": 0})", "\"within\" must be a number above 0"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "player": "#mark"})", "#mark has no UserControl to steer it"},
@@ -125,7 +133,7 @@ TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
     }
     // A failed walk lets the stick go: the boy stands still afterwards.
     json sc = {{"scene", scene}, {"steps", json::parse(R"([
-        {"at": 0.1, "do": "walk", "target": "#mark", "timeout": 1},
+        {"at": 0.1, "do": "walk", "target": "#corner", "timeout": 0.3},
         {"at": 1.5, "do": "expect", "probe": "#boy/Rigidbody.velocity", "near": [0, 0, 0], "tol": 0.01}])")}};
     ScenarioResult r;
     std::string out = runScenario(sc, &r);
@@ -162,4 +170,140 @@ TEST(Program, CheckAndRunExitWithStatusTwoOnBadFilesAndZeroOnGoodOnes) {
         R"({"scene": "prankhouse-good-scene.json", "steps": [{"at": 0, "do": "expect", "probe": "time.scale", "equals": 2}]})");
     EXPECT_EQ(runProgram("run " + failing, out), 1);
     EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
+}
+
+TEST(ScenarioRunner, AClickIsAFingersTapThatFailsNamingWhatCaughtIt) {
+    // Each button sets the bar's fill to its own value; the screen is 1280 x 720, origin at the
+    // bottom left, so a widget placed at (x, y) from the centre is tapped at (640 + x, 360 + y).
+    auto button = [](const char* id, std::array<int, 2> at, double fill, const char* extra = "") {
+        return json::parse(std::string(R"({"id": ")") + id + R"(", "name": ")" + id + R"(", )" + extra +
+                           R"( "components": [{"type": "Rect", "position": [)" + std::to_string(at[0]) + ", " +
+                           std::to_string(at[1]) + R"(]}, {"type": "Image"}, {"type": "Button", "onClick": [
+                           {"target": "#bar", "component": "Image", "call": "setFillAmount", "arg": )" +
+                           std::to_string(fill) + "}]}]}");
+    };
+    json children = json::array({
+        json::parse(R"({"id": "bar", "name": "Bar", "components": [{"type": "Rect", "position": [0, -340], "size": [400, 20]},
+                        {"type": "Image", "imageType": "Filled", "fillAmount": 1}]})"),
+        button("open", {-400, 200}, 0.1),
+        button("labelled", {-200, 0}, 0.2),
+        button("covered", {0, 200}, 0.3),
+        json::parse(R"({"id": "cover", "name": "Cover", "components": [{"type": "Rect", "position": [0, 200], "size": [300, 300]},
+                        {"type": "Image"}]})"),
+        json::parse(R"({"id": "faded", "name": "Faded", "components": [{"type": "CanvasGroup", "alpha": 0}]})"),
+        button("shrunk", {-400, -200}, 0.5, R"("scale": [0, 0, 1],)"),
+        button("off", {900, 0}, 0.6),
+        button("inactive", {0, -200}, 0.7, R"("active": false,)"),
+        button("grey", {400, -200}, 0.8),
+    });
+    children[2]["children"] = json::array({json::parse(R"({"id": "label", "name": "Label", "components": [
+        {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, {"type": "Text", "text": "GO"}]})")});
+    children[5]["children"] = json::array({button("hidden", {400, 200}, 0.4)});
+    children[9]["components"][2]["interactable"] = false;
+    json scene = {{"scene", "Taps"},
+                  {"objects", json::array({{{"id", "canvas"}, {"name", "Canvas"},
+                                            {"components", json::array({{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}})},
+                                            {"children", children}}})}};
+    struct Case { const char* step; double fill; const char* failure; };
+    const Case cases[] = {
+        {R"({"frame": 0, "do": "click", "target": "#open"})", 0.1, nullptr},
+        // A tap on a button's label is a tap on the button.
+        {R"({"frame": 0, "do": "click", "target": "#label"})", 0.2, nullptr},
+        {R"({"frame": 0, "do": "click", "target": "#covered"})", 1, "#covered is covered by #cover at (640, 560)"},
+        {R"({"frame": 0, "do": "click", "target": "#covered", "direct": true})", 0.3, nullptr},
+        {R"({"frame": 0, "do": "click", "target": "#hidden"})", 1,
+         "#hidden cannot be tapped at (1040, 560): a group above it is invisible to the pointer"},
+        {R"({"frame": 0, "do": "click", "target": "#shrunk"})", 1, "#shrunk cannot be tapped at (240, 160): it is scaled to nothing"},
+        {R"({"frame": 0, "do": "click", "target": "#off"})", 1, "#off cannot be tapped at (1540, 360): its centre is off the screen"},
+        {R"({"frame": 0, "do": "click", "target": "#inactive"})", 1, "#inactive cannot be tapped at (640, 160): it is not active"},
+        // A greyed-out button takes the finger and does nothing, as on a phone.
+        {R"({"frame": 0, "do": "click", "target": "#grey"})", 1, nullptr},
+        {R"({"frame": 0, "do": "click", "target": "#bar"})", 1, "#bar cannot be tapped at (640, 20): it has no Button"},
+    };
+    for (const Case& c : cases) {
+        json sc = {{"scene", scene},
+                   {"steps", json::array({json::parse(c.step),
+                                          {{"frame", 0}, {"do", "expect"}, {"probe", "#bar/Image.fill"}, {"near", c.fill}, {"tol", 1e-4}}})}};
+        ScenarioResult r;
+        std::string out = runScenario(sc, &r);
+        EXPECT_EQ(r.failed, c.failure ? 1 : 0) << c.step << " gave: " << out;
+        if (c.failure) EXPECT_NE(out.find(c.failure), std::string::npos) << c.step << " gave: " << out;
+        // The finger is down one frame and up the next; the direct call takes none.
+        const bool direct = json::parse(c.step).value("direct", false);
+        if (!c.failure) EXPECT_NE(out.find(direct ? "t=0.000 ok #bar" : "t=0.033 ok #bar"), std::string::npos) << c.step << " gave: " << out;
+    }
+    std::string out = runScenario({{"scene", scene}, {"steps", json::array({json::parse(cases[8].step)})}});
+    EXPECT_NE(out.find("click on grey does nothing: its Button is not interactable"), std::string::npos) << out;
+}
+
+TEST(ScenarioRunner, LogCountsOfErrorsAndWarningsGoByLevelNotWording) {
+    static const bool registered = (ScenarioSteps::add("__log", [](StepContext& c) {
+                                        const std::string level = c.step["level"].get<std::string>();
+                                        const std::string text = c.step["text"].get<std::string>();
+                                        if (level == "error") Log::error(text);
+                                        else if (level == "warning") Log::warning(text);
+                                        else Log::info(text);
+                                        return true;
+                                    }),
+                                    true);
+    (void)registered;
+    struct Line { const char* level; const char* text; };
+    const Line lines[] = {
+        {"error", "cannot create the data folder /x: permission denied"},
+        {"error", "disk full"},
+        {"warning", "read-only file system; progress kept in memory"},
+        {"info", "no error here, and no warning either"},
+        {"info", "the error panel opened"},
+    };
+    json steps = json::array();
+    for (const Line& l : lines) steps.push_back({{"frame", 0}, {"do", "__log"}, {"level", l.level}, {"text", l.text}});
+    struct Count { const char* probe; int equals; };
+    const Count counts[] = {{"log.count:error", 2}, {"log.count:warning", 1}, {"log.count:disk", 1}, {"log.count:no error", 1}};
+    for (const Count& c : counts) steps.push_back({{"frame", 0}, {"do", "expect"}, {"probe", c.probe}, {"equals", c.equals}});
+    ScenarioResult r;
+    std::string out = runScenario({{"scene", kScene}, {"steps", steps}}, &r);
+    EXPECT_EQ(r.failed, 0) << out;
+    EXPECT_EQ(r.passed, int(std::size(counts))) << out;
+}
+
+TEST(ScenarioRunner, AWalkWhoseSceneGoesAwayFailsNamingTheLoad) {
+    // Level 1 in the game's own scene: the boy has the controls from 16 s on. Each call loads a
+    // scene a frame into the walk that follows it.
+    struct Case { const char* method; const char* failure; };
+    const Case cases[] = {
+        {"Restart", "#boy was destroyed during the walk (scene GamePlay reloaded at 16.0 s)"},
+        {"Menu", "#boy was destroyed during the walk (scene MainMenu loaded at 16.0 s)"},
+        {"LevelSkip", "#boy was destroyed during the walk (scene GamePlay reloaded at 16.0 s)"},
+        {"Next", "#boy was destroyed during the walk (scene GamePlay reloaded at 16.0 s)"},
+    };
+    for (const Case& c : cases) {
+        json sc = {{"scene", "content/scenes/GamePlay.json"},
+                   {"prefs", {{"CurrentLevel", 0}, {"UnlockedLevel", 0}, {"CurrentCharacter", 0}}},
+                   {"fps", 30},
+                   {"steps", json::array({{{"at", 16.0}, {"do", "call"}, {"target", "#gm/GameManager"}, {"method", c.method}},
+                                          {{"at", 16.0}, {"do", "walk"}, {"target", "#l1OilSpot"}, {"timeout", 30}}})}};
+        ScenarioResult r;
+        std::string out = runScenario(sc, &r);
+        EXPECT_EQ(r.failed, 1) << c.method << " gave: " << out;
+        EXPECT_NE(out.find(c.failure), std::string::npos) << c.method << " gave: " << out;
+        // The stick is let go: the new scene's player is not steered by a walk that ended.
+        EXPECT_EQ(Input::moveAxis(), (Vec2{0, 0})) << c.method;
+    }
+}
+
+TEST(ScenarioRunner, AFatalSignalLeavesTheFileTheStepAndTheTime) {
+    static const bool registered =
+        (ScenarioSteps::add("__abort", [](StepContext&) -> bool { std::abort(); }), true);
+    (void)registered;
+    json sc = json::parse(R"({"scene": {"scene": "S", "objects": []}, "steps": [
+        {"at": 0, "do": "print", "probe": "time.time"},
+        {"at": 1.5, "do": "__abort"}]})");
+    EXPECT_EXIT(
+        {
+            ScenarioRunner::installCrashTrail();
+            ScenarioRunner r(std::cerr);
+            r.run(sc, ".", "tests/crashing.json");
+        },
+        testing::KilledBySignal(SIGABRT),
+        "t=0.000 print time.time = 0\n(.|\n)*crash: signal 6 \\(ABRT\\) in tests/crashing.json, in step 1 \\(__abort\\), t=1.500 s, game time 1.500 s");
 }

@@ -342,7 +342,8 @@ TEST_F(UITest, ScenarioStepsTapPressAndRelease) {
         StepContext ctx{w, step,
                         [&](const std::string& t) { return w.find(t); },
                         [](const std::string&) -> Component* { return nullptr; },
-                        {}};
+                        {},
+                        [&] { w.tick(1.0 / 60); }};
         const auto* fn = ScenarioSteps::find(step["do"].get<std::string>());
         EXPECT_TRUE(fn);
         bool ok = fn && (*fn)(ctx);
@@ -353,7 +354,10 @@ TEST_F(UITest, ScenarioStepsTapPressAndRelease) {
     b.interactable = false;
     EXPECT_EQ(run({{"do", "click"}, {"target", "/Canvas/Pause"}}), "");
     EXPECT_EQ(clicks, 1);
-    EXPECT_NE(run({{"do", "click"}, {"target", "/Canvas/Jump"}}), "");  // no Button there
+    // A tap on a hold button presses it and lets go; the canvas itself takes no finger.
+    EXPECT_EQ(run({{"do", "click"}, {"target", "/Canvas/Jump"}}), "");
+    EXPECT_FALSE(pe.pressed());
+    EXPECT_NE(run({{"do", "click"}, {"target", "/Canvas"}}), "");
 
     EXPECT_EQ(run({{"do", "press"}, {"target", "/Canvas/Jump"}}), "");
     EXPECT_TRUE(pe.pressed());
