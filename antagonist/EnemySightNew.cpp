@@ -347,7 +347,7 @@ PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
     t.probe([](EnemySightNew& e, std::string_view key) -> std::optional<json> {
         if (key != "inTaskWait") return std::nullopt;
         HexmasterTasksController* task = e.CurrentTask.get();
-        return json((task && task->runningRoutines("PerformingTask") > 0) || e.state == states::Idle);
+        return json((task && task->running()) || e.state == states::Idle);
     });
     t.field("DeathParticle", &EnemySightNew::DeathParticle);
     t.field("aIDestinationSetter", &EnemySightNew::aIDestinationSetter);

@@ -73,7 +73,7 @@ void HexmasterTasksController::incrementIndex() {
 PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behaviour) {
     t.probe([](HexmasterTasksController& task, std::string_view key) -> std::optional<json> {
         if (key != "running") return std::nullopt;
-        return json(task.runningRoutines("PerformingTask") > 0);
+        return json(task.running());
     });
     t.field("HexmasterAnimator", &HexmasterTasksController::HexmasterAnimator);
     t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);

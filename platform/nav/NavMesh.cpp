@@ -194,10 +194,6 @@ struct RecastScratch {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // Builds one mesh of the geometry into `out`, with the floor of the keep-clear boxes left out
 // when `keepClear` is set; false with `error` set when it cannot.
 bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool keepClear, NavLayer& out, std::string& error) {
@@ -253,8 +249,8 @@ bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool k
     }
     // The floor an agent's middle may not stand on without touching what stands in the box
     // (from a little below its bottom, so the floor it stands on is in).
-    for (const NavKeepClearBox& b : g.keepClear) {
-        if (!keepClear) break;
+    static const std::vector<NavKeepClearBox> none;
+    for (const NavKeepClearBox& b : keepClear ? g.keepClear : none) {
         const Vec3 h{b.size.x * 0.5f + s.agentRadius, b.size.y * 0.5f, b.size.z * 0.5f + s.agentRadius};
         float corners[4 * 3];
         const Vec3 local[4] = {{-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};

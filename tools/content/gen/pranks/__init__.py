@@ -191,27 +191,23 @@ class Kit:
 
     def her_door(self, name, door, boxes, passing=None):
         """The player's DOOR on one of her doors, a door she walks through too. Her own area
-        (DredaDoor_Open_Close) opens it while she is in it and shuts it whenever anyone walks out,
-        so a DoorOpenClose there would be left thinking a shut door open. The player's button
-        holds the door open through its second hold instead ("DoorInside", a NewDoorController
-        whose status is that hold): the door stands open while she or the player holds it, her
-        coming and going never undoes the player's tap, and every tap shuts or opens it. `door`
-        is the door object ("#kitchenDoor"); `boxes` are (center, size) pairs in world
-        coordinates, one on each side of the door, as for door_sides. The controller's other
-        side ("DoorOutside") has no area (the door swings one way only); it stands at the last
-        box.
+        (DredaDoor_Open_Close) drives the door's "Open"; the player's button holds the door open
+        through its second hold ("DoorInside", a NewDoorController whose status is that hold), so
+        the two never stand on each other's bool: the door stands open while she or the player
+        holds it, her coming and going never undoes the player's tap, and every tap shuts or
+        opens it. `door` is the door object ("#kitchenDoor"); `boxes` are (center, size) pairs in
+        world coordinates, one on each side of the door, as for door_sides. The controller's
+        other side ("DoorOutside") has no area (the door swings one way only); it stands at the
+        last box.
 
-        Where she walks through the button's areas the controller toggles for her too (its rule
-        for her body): an area away from the swing lies a little inside her own area, which
-        holds the door open from before she steps in until after she has stepped out, so nobody
-        sees it; the one on the swing side stands clear of the wing's sweep (an opening wing
-        would shove the player) and of her ways.
+        Where she walks through the button's areas the controller opens a shut door for her and
+        shuts it behind her (its rule for her body, as her area's); the area on the swing side
+        stands clear of the wing's sweep (an opening wing would shove the player) and of her ways.
 
-        A wing the player left open stays solid, and her way to the doorway may brush it before
-        her own area takes the wing's collider away: `passing` (center, size) is where she comes
-        up beside the open wing (None where her ways keep clear of it): the wing gives way to her
-        there, and is solid again as soon as anyone walks out of the door's own area (she does a
-        step later, in the doorway)."""
+        A wing the player left open stays solid until she is in her own area: `passing` (center,
+        size) is where she comes up beside the open wing before that (None where her ways keep
+        clear of it): the wing gives way to her there, and is solid again as soon as she walks
+        out of the door's own area."""
         side = name + "Other"
         pieces = [node(name, id=self.id(name), position=boxes[0][0], components=areas(boxes) + [
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorInside", "newDoorController": self.ref(side)}]),
