@@ -170,14 +170,14 @@ class Kit:
 
     def held_open(self, doors):
         """Her doors that stand open all level: (objects, opening calls). One door driver each (a
-        DoorOpenClose without an area: no button) swings them open; their own areas are switched
-        off, as there is nothing for them to open, so the wing's collider stays as the level
-        sets it."""
+        DoorOpenClose without an area: no button) swings them open. Their own areas stay on:
+        they find the door open and leave it so, and let her through the open leaf, which her
+        ways do not go round."""
         drivers, calls = [], []
         for k, door in enumerate(doors):
             name = "HoldOpen%d" % (k + 1)
             drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
-            calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorOpen")]
+            calls.append(self.call(self.ref(name), "DoorOpenClose", "DoorOpen"))
         return drivers, calls
 
     def door_sides(self, name, door_ref, boxes, mode="SimpleDoor", fields=None):

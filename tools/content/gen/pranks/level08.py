@@ -24,7 +24,7 @@ DOLL_AT = [-1.5, 1.31, -7.52]                  # on the study's filing cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where the doll goes
 KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
 IN_HAND = CARRIED_AT
-# Doors she walks through in this level stand open (Kit.held_open says why); the study door is
+# Doors she walks through in this level stand open all level (Kit.held_open); the study door is
 # locked for the player.
 HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]
 

@@ -14,7 +14,7 @@ KEY_AT = [3.0, 0.83, 1.15]         # on the hall's east console table
 SPEAR_AT = [-1.76, 1.45, -2.9]     # across the pegs of the rack on the study's west wall
 IN_HAND = CARRIED_AT
 SPEAR_IN_HAND = [0.22, -0.22, 0.35]
-# Doors she walks through: the living room door stands open (Kit.held_open says why).
+# Doors she walks through: the living room door stands open all level (Kit.held_open).
 HER_DOORS = ["#livingDoor"]
 
 

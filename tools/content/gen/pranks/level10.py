@@ -30,9 +30,7 @@ BALLOON_SPOT = [-5.6, 0, -6.0]                            # the living room's fr
 # The carried bunch floats low on the left, clear of the buttons on the right; its weight (the
 # holder's point) hangs below the balloons.
 BALLOONS_IN_HAND = [-0.5, -1.15, 0.85]
-# Doors she walks through in this level stand open (Kit.held_open says why), and their open
-# wings let anyone by: her ways from the kitchen table and from her chair hug the jamb the
-# wing stands against.
+# Doors she walks through in this level stand open all level (Kit.held_open).
 HER_DOORS = ["#kitchenDoor", "#livingDoor"]
 
 
@@ -138,6 +136,5 @@ def level(kit):
         kit.door_sides("BathroomDoor", "#bathroomDoor", [([-1.0, 0, 0.8], [1.4, 2.0, 1.2]), ([-1.0, 0, 3.3], [1.4, 2.0, 1.0])]),
         kit.door_sides("BackDoor", "#backDoor", [([-9.5, 0, 8.75], [2.0, 2.0, 1.3]), ([-9.5, 0, 6.1], [2.0, 2.0, 1.2])]),
     ] + drivers
-    opening = (open_doors + [kit.call(d + "/Wing", "MeshCollider", "setEnabled", False) for d in HER_DOORS] +
-               last_level_panels(kit))
+    opening = open_doors + last_level_panels(kit)
     return {"objects": objects, "opening": opening}
