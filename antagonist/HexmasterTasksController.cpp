@@ -9,14 +9,29 @@
 
 using namespace ph;
 
+namespace {
+
+// Her body, and nothing else: exactly a capsule on an object tagged "AI".
+bool isHerBody(const Collider& other) { return other.compareTag("AI") && other.isExactly<CapsuleCollider>(); }
+
+}  // namespace
+
 void HexmasterTasksController::onTriggerEnter(Collider& other) {
-    // Her body, and nothing else: exactly a capsule on an object tagged "AI".
-    if (!other.compareTag("AI") || !other.isExactly<CapsuleCollider>()) return;
-    PerformTask();
-    if (auto* sight = other.gameObject().getComponent<EnemySightNew>()) sight->CurrentTask = this;
+    if (isHerBody(other) && m_entry.enter(HerStates)) entered(other);
 }
 
-void HexmasterTasksController::onTriggerExit(Collider&) {}
+void HexmasterTasksController::onTriggerStay(Collider& other) {
+    if (isHerBody(other) && m_entry.stay(HerStates)) entered(other);
+}
+
+void HexmasterTasksController::onTriggerExit(Collider& other) {
+    if (isHerBody(other)) m_entry.exit();
+}
+
+void HexmasterTasksController::entered(Collider& her) {
+    PerformTask();
+    if (auto* sight = her.gameObject().getComponent<EnemySightNew>()) sight->CurrentTask = this;
+}
 
 void HexmasterTasksController::StopAll() {}
 
@@ -79,6 +94,7 @@ PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behav
     t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);
     t.field("HexmasterAIController", &HexmasterTasksController::HexmasterAIController);
     t.field("EventWait", &HexmasterTasksController::EventWait);
+    t.field("HerStates", &HexmasterTasksController::HerStates);
     t.op("StopAll", &HexmasterTasksController::StopAll);
     t.op("PerformTask", &HexmasterTasksController::PerformTask);
     t.op("LerpObject", &HexmasterTasksController::LerpObject);

@@ -3,6 +3,7 @@
 // its end moves her on to the next point.
 #pragma once
 
+#include "antagonist/HerStates.h"
 #include "platform/core/Core.h"
 
 namespace ph {
@@ -18,8 +19,11 @@ public:
     ph::EventList PerformTaskEvent;
     ph::Ref<EnemySightNew> HexmasterAIController;
     float EventWait = 2.0f;
+    // Her states her body's entry starts the task in (empty: any); see HerStates.h.
+    std::vector<states> HerStates;
 
     void onTriggerEnter(ph::Collider& other) override;
+    void onTriggerStay(ph::Collider& other) override;
     void onTriggerExit(ph::Collider& other) override;
     // Interrupts the task's animations; a running routine goes on.
     virtual void StopAll();
@@ -43,4 +47,8 @@ protected:
     void setBool(const char* name, bool value);
     void setTrigger(const char* name);
     void incrementIndex();
+
+private:
+    void entered(ph::Collider& her);
+    HeldEntry m_entry;
 };

@@ -445,10 +445,14 @@ def player(kind):
 
 def pusher(kind):
     """The character that pushes the barrier: the same body with the player's controller and
-    nothing that reads input; the level moves it with the barrier."""
+    nothing that reads input; the level moves it with the barrier. It stands in for the kid
+    (PlayerActivation names it to the level), so it has the kid's body for her lanes to meet:
+    she sees it where it pushes. Not the kid's tag: the kid's triggers are not for it."""
     p, rig = BODIES[kind]()
-    return node(kind.capitalize() + "Pusher", components=[{"type": "Animator", "controller": CONTROLLERS + "player.json"}],
-                children=[rig])
+    return node(kind.capitalize() + "Pusher", components=[
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        capsule_for(p, 0.25),
+        {"type": "Animator", "controller": CONTROLLERS + "player.json"}], children=[rig])
 
 
 def actor(kind):

@@ -12,6 +12,11 @@ from .characters import BOYFRIEND_STEP
 from .common import instance, node
 from .rig import HOLD_R
 
+# Her states a set piece at her goes off in: on her routine, or standing to look. A prank never
+# goes off at her while she chases or catches the kid (a held entry goes off once she is back on
+# her routine, if she is still there).
+ON_HER_ROUTINE = ["PATROL", "INVESTIGATE"]
+
 # Her routine tasks by letter: R reading, N the newspaper seller, P putting a book down,
 # B the boyfriend, T the treadmill, S passing by.
 HER_BOOK = "#dreda/" + HOLD_R + "/Book"
@@ -101,8 +106,9 @@ def task_components(i, k, kind, point_id):
         return [{"type": "TalkWithBoyFriend", "BoyFriend": "#" + level_id(i, "Boyfriend")}]
     if kind == "T":
         # The running or the falling cutscene, as the player's oiling decides.
+        # Falling off ends level 1: she steps on only while on her routine.
         return [{"type": "TimelineController", "Cutscene": "HexmasterTreadmillRunningTimeLine"},
-                {"type": "TeacherRunningOnTreadmill",
+                {"type": "TeacherRunningOnTreadmill", "HerStates": ON_HER_ROUTINE,
                  "PerformTaskEvent": [{"target": "#" + point_id, "component": "TimelineController", "call": "Play"}]}]
     raise ValueError(kind)
 

@@ -26,6 +26,7 @@ and builds the pieces most levels use.
 import importlib
 
 from ..common import instance, node
+from ..levels import ON_HER_ROUTINE
 from ..props import PROPS
 
 # Where a carried object sits before the eye (the shared holder is at the eye): low and to the
@@ -174,6 +175,16 @@ class Kit:
         """A trigger box standing on the floor at `position`, with the given behaviours."""
         return node(name, id=self.id(name), position=position, active=active, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0], "size": size}] + components)
+
+    def set_piece(self, name, position, size, events, active=False, wait=None, wait_events=None):
+        """A trigger box that sets a prank off at her as she walks in (a DredaTrigger firing
+        `events`, and `wait_events` `wait` s later), only while she is on her routine or
+        standing to look: never at her mid-chase or while she catches the kid. Off at first by
+        default: what arms the prank switches it on."""
+        trigger = {"type": "DredaTrigger", "TriggerEvents": events, "HerStates": ON_HER_ROUTINE}
+        if wait is not None:
+            trigger.update({"eventwait": wait, "WaitEvent": wait_events or []})
+        return self.area(name, position, size, [trigger], active=active)
 
     def passing_hint(self, name, position, size, text, keep=6):
         """An area that shows `text` in the help label the first time the player steps in and

@@ -45,6 +45,5 @@ def level(kit):
         kit.spot("CakeSpot", [-8.85, 0, 4.6], cake,
                  also=[kit.hint("Hide the firecracker in her cake", wanting=cake["HelpText"])]),
         # Back at her table after the bang: she finds what is left of her cake.
-        kit.area("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [
-            {"type": "DredaTrigger", "TriggerEvents": [kit.play(6)]}], active=False),
+        kit.set_piece("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [kit.play(6)]),
     ]}

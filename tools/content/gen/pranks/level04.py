@@ -90,8 +90,7 @@ def level(kit):
         node("BoxOnBed", id=kit.id("BoxOnBed"), active=False, position=[10.1, 0.6, 4.7], rotation=[0, -80, 0],
              children=open_box()),
         # Her bedroom point, armed by the rats: she walks in and finds them.
-        kit.area("BedTrigger", LEVELS[3]["routine"][BEDROOM_POINT][2], [2.0, 2.0, 2.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(8)]}],
-                 active=False),
+        kit.set_piece("BedTrigger", LEVELS[3]["routine"][BEDROOM_POINT][2], [2.0, 2.0, 2.0], [kit.play(8)]),
         rats(kit),
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
         # The back way out of her room through the bathroom to the hall: her doors, which she

@@ -15,7 +15,7 @@ front of it, and the crash (30, then 10) wins.
 from .. import drives
 from ..characters import PREFABS as CHARS
 from ..common import instance, node
-from ..levels import LEVELS
+from ..levels import LEVELS, ON_HER_ROUTINE
 
 CAR_POINT = LEVELS[4]["routine"][2][2]  # her movement point beside the car
 TYRE_SPOT = [9.8, 0, -14.35]       # east of the front-left tyre (the car faces the gate)
@@ -55,7 +55,7 @@ def car_at(kit, name, player, line, active=True):
     timeline player `player` (DriveOff or LimpOff) drives the car away."""
     calls = ([kit.say(line)] if line else []) + [kit.show("#dreda", False),
                                                   kit.call(kit.ref(player), "PlayableDirector", "play")]
-    return kit.area(name, CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": calls}], active=active)
+    return kit.set_piece(name, CAR_POINT, [3.0, 2.0, 3.0], calls, active=active)
 
 
 def level(kit):
@@ -100,7 +100,9 @@ def level(kit):
             "type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
             "TriggerEvent": [kit.say("She got away - the drive was open!"), kit.call("#gm", "GameManager", "GameOver", 3.0)]}]),
         # The barrier across: the limping car stops at it and the crash plays (30, then 10).
+        # She got in on her routine (her car point is a set piece too), so she is still on it.
         kit.area("BarrierHit", *BARRIER_HIT, [{"type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
+                                               "HerStates": ON_HER_ROUTINE,
                                                "TriggerEvent": [kit.call(kit.ref("LimpOff"), "PlayableDirector", "stop"),
                                                                 kit.play(30)]}], active=False),
         # The player's ways in: the hall's east door and the gym door (she uses neither here).

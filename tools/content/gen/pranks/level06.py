@@ -13,6 +13,9 @@ from ..props import part
 
 BEDROOM_POINT = 0      # her wardrobe
 BED_SPOT = [9.0, 0, 3.7]
+# Where she sees the fire: her room from 1.2 m inside the bathroom door (x = 2) and the hall
+# door (z = 1.5) to the far side of her bed.
+FIRE_SEEN = ([5.15, 0, 5.35], [3.9, 2.0, 5.3])
 
 
 def lit_lighter():
@@ -42,12 +45,13 @@ def level(kit):
         node("LighterOnBed", id=kit.id("LighterOnBed"), active=False, position=[9.6, 0.62, 4.1], rotation=[0, 30, 0],
              children=lit_lighter()),
         # Wherever she comes into her room from (the hall or the bathroom), the fire is what she
-        # sees: her run in, her scream and the foam (33, 12), which wins.
+        # sees: her run in, her scream and the foam (33, 12), which wins. The area begins a
+        # stride inside both doorways, so she has looked about the room first: a kid standing
+        # in plain sight there is seen and chased instead.
         # The bedroom door, open all level, swings shut at the end of 33: in 12 the camera stands
         # in the doorway.
-        kit.area("SheFindsTheFire", [4.6, 0, 4.8], [5.0, 2.0, 6.4], [
-            {"type": "DredaTrigger", "TriggerEvents": [kit.play(33)], "eventwait": 4.6,
-             "WaitEvent": [kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]}], active=False),
+        kit.set_piece("SheFindsTheFire", FIRE_SEEN[0], FIRE_SEEN[1], [kit.play(33)], wait=4.6,
+                      wait_events=[kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]),
         # The player's doors: the hall's west door, and the gym door to hide behind (she uses
         # neither in this level); the kitchen and bedroom doors she walks through stand open.
         kit.door("WestDoor", "#hallWestDoor", [-12.0, 0, 0.0], [3.0, 2.0, 2.2]),

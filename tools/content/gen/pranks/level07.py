@@ -72,8 +72,7 @@ def level(kit):
             + kit.help("Out by the bedroom door - not the wet floor!")}]),
         wet_floor(kit),
         # Her bath: she steps into the live water.
-        kit.area("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [{"type": "DredaTrigger", "TriggerEvents": [
-            kit.call("#dreda", "EnemySightNew", "PerformEShock"), kit.play(36)]}], active=False),
+        kit.set_piece("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [kit.call("#dreda", "EnemySightNew", "PerformEShock"), kit.play(36)]),
         # The player's way in and out.
         front_door(kit),
         kit.area("FrontDoorButton", [-7.0, 0, -8.0], [3.0, 2.0, 3.2], [

@@ -143,8 +143,7 @@ def study_doors(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    scream = kit.area("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
-                      active=False)
+    scream = kit.set_piece("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [kit.play(16)])
     objects = [
         spray_can(kit),
         spray_button(kit),

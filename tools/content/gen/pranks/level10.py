@@ -125,8 +125,7 @@ def last_level_panels(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    trap = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(20)]}],
-                    active=False)
+    trap = kit.set_piece("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [kit.play(20)])
     objects = clock(kit) + cushion(kit) + balloons(kit) + progress(kit) + [
         trap,
         # Just inside the east door: the hall is hers at the start.
