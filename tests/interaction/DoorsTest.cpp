@@ -74,6 +74,19 @@ protected:
         player->transform().setPosition(at);
         step();
     }
+    // Her body, far off: a capsule on an object with `tag` ("AI" for her own object, which the
+    // two-way door tests; "ScarryEnemy" for the one her door areas test).
+    GameObject& teacherBody(const char* tag, float radius, float height) {
+        auto& her = world.createObject(tag);
+        her.setTag(tag);
+        her.transform().setPosition({0, 0, -30});
+        her.addComponent<Rigidbody>().setKinematic(true);
+        auto& body = her.addComponent<CapsuleCollider>();
+        body.setRadius(radius);
+        body.setHeight(height);
+        body.setCenter({0, 0.85f, 0});
+        return her;
+    }
     static bool open(GameObject* leaf, const char* name = "Open") { return leaf->getComponent<Animator>()->getBool(name); }
     std::string playing() {
         auto* s = gm->getComponent<AudioSource>();
@@ -267,14 +280,7 @@ TEST_F(Doors, ATwoSidedDoorOpensForHerWhenShutAndForThePlayersButton) {
 
     // She walks through the outside area: the door the player left open stays open, and
     // stays so after she has gone.
-    auto& her = world.createObject("Dreda");
-    her.setTag("AI");
-    her.transform().setPosition({0, 0, -30});
-    her.addComponent<Rigidbody>().setKinematic(true);
-    auto& body = her.addComponent<CapsuleCollider>();
-    body.setRadius(0.3f);
-    body.setHeight(1.7f);
-    body.setCenter({0, 0.85f, 0});
+    auto& her = teacherBody("AI", 0.3f, 1.7f);
     auto& ears = her.addComponent<SphereCollider>();
     ears.setTrigger(true);
     ears.setRadius(0.4f);
@@ -323,14 +329,7 @@ TEST_F(Doors, HerDoorOpensAShutDoorForHerAndShutsOnlyWhatSheOpened) {
         auto& anim = hers.gameObject().addComponent<Animator>();
         anim.controller = AssetRef<AnimatorController>("controllers/door.json");
         anim.setBool("Open", c.openBefore);
-        auto& her = world.createObject("ScareCapsule");
-        her.setTag("ScarryEnemy");
-        her.transform().setPosition({0, 0, -30});
-        her.addComponent<Rigidbody>().setKinematic(true);
-        auto& capsule = her.addComponent<CapsuleCollider>();
-        capsule.setRadius(0.28f);
-        capsule.setHeight(1.6f);
-        capsule.setCenter({0, 0.85f, 0});
+        auto& her = teacherBody("ScarryEnemy", 0.28f, 1.6f);
         step();
         her.transform().setPosition({0, 0, 0.2f});
         step();
