@@ -236,9 +236,17 @@ void EnemySightNew::OnAlarm() {
     if (NewAi) NewAi->maxSpeed = chaseSpeed;
     if (aIDestinationSetter) aIDestinationSetter->target = AlarmTarget;
     feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
-    if (AlarmTarget && distance(transform().position(), AlarmTarget->position()) < 2.0f) {
+    // She looks from as near as she gets: a noise among the pumpkins may lie farther than 2 m
+    // from anywhere she can stand, and an alarm that went without a place has nothing to find.
+    const Vec3 noise = AlarmTarget ? AlarmTarget->position() : Vec3{};
+    const bool plannedHere = NewAi && distance(NewAi->destination, noise) < 0.01f;
+    const bool there = !AlarmTarget || distance(transform().position(), noise) < 2.0f ||
+                       (plannedHere && NewAi->reachedEndOfPath());
+    if (there) {
         state = states::INVESTIGATE;
         Alarm = false;
+        // The noise took her off any chase: she looks about from here, then goes on.
+        target = nullptr;
     }
 }
 
@@ -404,6 +412,13 @@ Routine EnemySightNew::DeathSequence() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
+    // Whether she stands in a routine task's own wait: the routine of the task she is at runs,
+    // or she laughs at the spray (the only thing that sets her Idle).
+    t.probe([](EnemySightNew& e, std::string_view key) -> std::optional<json> {
+        if (key != "inTaskWait") return std::nullopt;
+        HexmasterTasksController* task = e.CurrentTask.get();
+        return json((task && task->running()) || e.state == states::Idle);
+    });
     t.field("DeathParticle", &EnemySightNew::DeathParticle);
     t.field("aIDestinationSetter", &EnemySightNew::aIDestinationSetter);
     t.field("character", &EnemySightNew::character);

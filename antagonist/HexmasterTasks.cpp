@@ -27,6 +27,11 @@ Routine BookReading::PerformingTask() {
     incrementIndex();
 }
 
+void BookReading::release() {
+    StopAll();
+    setAgentEnabled(true);
+}
+
 // ---- The newspaper seller -------------------------------------------------------------------------
 
 void NewsWalaTalk::StopAll() {
@@ -44,7 +49,9 @@ Routine NewsWalaTalk::PerformingTask() {
     setBool("AngryTalk", true);
     if (NewsWalaAnimator) NewsWalaAnimator->setBool("Talk", true);
     co_await seconds(1.0);
-    if (HexmasterAIController && NewsWala) {
+    // She turns to him unless something else has her attention by now (she watches what she
+    // heard, she chases).
+    if (HexmasterAIController && NewsWala && HexmasterAIController->state == states::PATROL) {
         Vec3 seller = NewsWala->position();
         HexmasterAIController->transform().lookAt(Vec3(seller.x, transform().position().y, seller.z));
     }
@@ -64,6 +71,8 @@ Routine NewsWalaTalk::PerformingTask() {
 
 void NewsWalaTalk::PickObject() {}
 
+void NewsWalaTalk::release() { StopAll(); }
+
 // ---- Putting the book down ------------------------------------------------------------------------
 
 Routine PuttingBook::PerformingTask() {
@@ -76,6 +85,9 @@ Routine PuttingBook::PerformingTask() {
 }
 
 // ---- The boyfriend --------------------------------------------------------------------------------
+
+// She stops talking to watch what she heard; he waits where he stands.
+void TalkWithBoyFriend::StopAll() { setBool("Talk", false); }
 
 void TalkWithBoyFriend::start() {
     HexmasterTasksController::start();
@@ -94,6 +106,16 @@ Routine TalkWithBoyFriend::PerformingTask() {
     if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(false, BoyFriend.get());
     incrementIndex();
     if (BoyFriendAnimator) BoyFriendAnimator->setLayerWeight(2, 0.0f);
+}
+
+void TalkWithBoyFriend::release() {
+    // He sits down again and she has her legs back.
+    setBool("Talk", false);
+    if (BoyFriendAnimator) {
+        BoyFriendAnimator->setLayerWeight(2, 0.0f);
+        BoyFriendAnimator->setBool("Sit", true);
+    }
+    if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(false, BoyFriend.get());
 }
 
 // ---- The treadmill --------------------------------------------------------------------------------
@@ -212,17 +234,26 @@ Routine Spray::PerformingTask() {
     Log::info("Teacher Laughing");
     if (Key)
         if (auto* item = Key->getComponent<Item>()) item->setEnabled(true);
-    // She laughs without seeing anything: the player may walk up and take the key.
+    // She laughs without seeing anything, standing where she is: the player may walk up and
+    // take the key.
     if (sight) sight->setEnabled(false);
+    setAgentEnabled(false);
     setBool("Laugh", true);
     if (DialogueManager* dm = DialogueManager::Instance.get())
         dm->LoadDialogue(kKeyLine);
     co_await seconds(25.0);
+    endLaugh();
+}
+
+void Spray::endLaugh() {
     Log::info("Teacher TeacherLOOKING");
-    sight = HexmasterAIController.get();
+    EnemySightNew* sight = HexmasterAIController.get();
     if (sight) sight->setEnabled(true);
+    setAgentEnabled(true);
     setBool("Laugh", false);
     if (sight) {
+        // Whatever she was after before the laugh, she has lost it: she goes on with her day.
+        sight->target = nullptr;
         sight->state = states::PATROL;
         sight->onPatrol();
     }
@@ -232,6 +263,10 @@ Routine Spray::PerformingTask() {
         if (auto* item = Key->getComponent<Item>()) item->setEnabled(false);
     SprayBegan = false;
     PerformTaskEvent.invoke();
+}
+
+void Spray::release() {
+    if (SprayBegan) endLaugh();
 }
 
 // ---- Registration ---------------------------------------------------------------------------------

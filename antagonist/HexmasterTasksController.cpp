@@ -51,7 +51,17 @@ void HexmasterTasksController::PerformTask() {
     startRoutine("PerformingTask", PerformingTask());
 }
 
-void HexmasterTasksController::LerpObject() { stopRoutines("PerformingTask"); }
+void HexmasterTasksController::LerpObject() {
+    const bool held = running();
+    stopRoutines("PerformingTask");
+    if (held) release();
+}
+
+void HexmasterTasksController::onDisable() {
+    // The routines are still there now and end right after: a task that finished its own
+    // last step gives back what it no longer holds, which changes nothing.
+    if (running()) release();
+}
 
 Routine HexmasterTasksController::PerformingTask() {
     Log::info("PerformingTask");
@@ -76,6 +86,10 @@ void HexmasterTasksController::incrementIndex() {
 }
 
 PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behaviour) {
+    t.probe([](HexmasterTasksController& task, std::string_view key) -> std::optional<json> {
+        if (key != "running") return std::nullopt;
+        return json(task.running());
+    });
     t.field("HexmasterAnimator", &HexmasterTasksController::HexmasterAnimator);
     t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);
     t.field("HexmasterAIController", &HexmasterTasksController::HexmasterAIController);

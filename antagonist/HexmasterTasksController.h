@@ -29,10 +29,19 @@ public:
     virtual void StopAll();
     void start() override;
     virtual void PerformTask();
+    // Ends the task's routines; what a running one held is given back.
     void LerpObject();
     virtual ph::Routine PerformingTask();
+    // Her point switched off while the task runs (she was sent elsewhere, or moved on): the
+    // routine ends with it, so what it held is given back here.
+    void onDisable() override;
+    // Whether the task's routine runs: she is in the task's own wait.
+    bool running() const { return runningRoutines("PerformingTask") > 0; }
 
 protected:
+    // What a running task holds (her legs, her pose, a visitor's), given back when it ends
+    // before its own last step does: she must never be left standing in a finished task.
+    virtual void release() {}
     // Her navigation agent's enabled flag, for the tasks that make her stand.
     void setAgentEnabled(bool on);
     void setBool(const char* name, bool value);

@@ -1,5 +1,6 @@
 #include "interaction/DoorOpenClose.h"
 
+#include "antagonist/DredaDoor_Open_Close.h"
 #include "core/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -213,7 +214,12 @@ void NewDoorController::onTriggerEnter(Collider& other) {
         }
         ConditionalEvent.invoke();
     } else if (herBody(other)) {
-        OpenDoor();
+        // She opens a shut door as she comes up to it; one standing open she leaves open.
+        Animator* a = m_report.need(DoorAnimator, *this, "DoorAnimator");
+        if (a && !DredaDoor_Open_Close::standsOpen(*a)) {
+            OpenDoor();
+            m_openedForHer = true;
+        }
     }
 }
 
@@ -224,7 +230,11 @@ void NewDoorController::onTriggerExit(Collider& other) {
             b->removeAllListeners();
         }
     } else if (herBody(other)) {
-        OpenDoor();
+        // She shuts behind her only what she opened, and only if nobody shut it meanwhile: a
+        // toggle here would shut the door the player left open for her to find.
+        if (!m_openedForHer) return;
+        m_openedForHer = false;
+        if (status) OpenDoor();
     }
 }
 

@@ -110,4 +110,6 @@ public:
 
 private:
     ph::ReportOnce m_report;
+    // She opened the door walking into this area; hers to shut when she walks out.
+    bool m_openedForHer = false;
 };

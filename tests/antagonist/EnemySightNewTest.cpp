@@ -8,6 +8,7 @@
 #include "antagonist/HexmasterTasksController.h"
 #include "core/GameManager.h"
 #include "platform/core/Core.h"
+#include "platform/nav/Navigation.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/LogCapture.h"
@@ -360,4 +361,36 @@ TEST(EnemySightNew, InvestigationStopsTheTaskOnceAndRestartsItOnlyNearby) {
         EXPECT_EQ(r.sight->stopTask, c.performs == 0);
         EXPECT_EQ(r.sight->StartTask, c.performs == 1);
     }
+}
+
+TEST(EnemySightNew, AnAlarmSheCannotGetNearEndsWhereHerWayEnds) {
+    // The noise comes from the middle of a 6 m block: she cannot get within 2 m of it. She
+    // runs to the nearest floor, looks about from there, and whatever she chased is dropped.
+    Room r;
+    auto& nav = r.w.system<NavigationSystem>();
+    NavGeometry g;
+    g.addBox({0, -0.1f, 0}, {30, 0.2f, 30}, NavArea::Walkable);
+    g.addBox({0, 1, 8}, {6, 2, 6}, NavArea::Obstacle);
+    ASSERT_TRUE(nav.setGeometry(g, NavSettings{}));
+    auto& agent = r.her->addComponent<PathAgent>();
+    r.sight->NewAi = &agent;
+    r.sight->aIDestinationSetter = &r.her->addComponent<DestinationSetter>();
+    r.player->transform().setPosition({0, 0, -40});
+    auto& noise = r.w.createObject("Pumpkin");
+    noise.transform().setPosition({0, 0, 8});
+    r.sight->target = r.player;
+    r.sight->state = states::CHASE;
+    r.sight->SetAlarm(&noise.transform());
+    bool looked = false;
+    for (int frame = 0; frame < 60 * 20 && !looked; ++frame) {
+        r.w.tick(1.0 / 60);
+        // As her motor would: along the way her agent asks for.
+        r.her->transform().setPosition(r.her->transform().position() + agent.desiredVelocity() * r.w.time().deltaTime);
+        looked = r.sight->state == states::INVESTIGATE;
+    }
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(r.sight->Alarm);
+    EXPECT_FALSE(r.sight->target);
+    EXPECT_GT(distance(r.her->transform().position(), noise.transform().position()), 2.0f);
+    EXPECT_LT(distance(r.her->transform().position(), noise.transform().position()), 4.0f);
 }

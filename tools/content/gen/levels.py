@@ -6,6 +6,9 @@ The player's side of each level (task spots, doors, the push, the timer) joins t
 levels are wired; docs/levels.md has the whole plan.
 """
 
+import math
+
+from .characters import BOYFRIEND_STEP
 from .common import instance, node
 from .rig import HOLD_R
 
@@ -133,7 +136,10 @@ def content(i, chars_dir):
         kids.append(instance(chars_dir + "seller.json", name="NewspaperSeller", id=level_id(i, "Seller"), position=pos,
                              rotation=[0, yaw, 0]))
     if "boyfriend" in lv:
-        pos, yaw = lv["boyfriend"]
+        # He stands up a step in front of his seat: that is where his feet are, on the floor.
+        seat, yaw = lv["boyfriend"]
+        a = math.radians(yaw)
+        pos = [round(seat[0] + BOYFRIEND_STEP * math.sin(a), 3), seat[1], round(seat[2] + BOYFRIEND_STEP * math.cos(a), 3)]
         kids.append(instance(chars_dir + "boyfriend.json", name="Boyfriend", id=level_id(i, "Boyfriend"), position=pos,
                              rotation=[0, yaw, 0]))
     if "book" in lv:

@@ -12,7 +12,6 @@ from ..props import PROPS, part
 from ..layout import DOORS, WALLS
 from ..levels import LEVELS
 
-READING_POINT = 0          # her reading chair (BookReading)
 BEDROOM_POINT = 3          # her movement point in the bedroom
 BED_SPOT = [10.0, 0, 3.35]  # where the player stands to open the box (south of the bed)
 BED_WANTS = "Bring the box of rats from the shed"
@@ -78,8 +77,8 @@ def level(kit):
     squeaks = ([kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
                 kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] +
                kit.help("Out of her room - quick! Through the bathroom or the hall"))
-    # Her ears draw her to bed, from her reading too.
-    calls_her = kit.stop_reading(READING_POINT) + [
+    # Her ears draw her to bed, from her reading too (a task she is sent away from ends).
+    calls_her = [
         kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
         kit.say("She heard the squeaking - she is coming to bed!")]
     objects = [
@@ -109,7 +108,5 @@ def level(kit):
     opening = [
         # Her usual bedroom door makes way for the two-way one.
         kit.show("#bedroomDoor", False),
-        # The east door is the player's: her own door area would shut it behind the player.
-        kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
     ]
     return {"objects": objects, "opening": opening}

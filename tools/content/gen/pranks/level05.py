@@ -89,6 +89,10 @@ def level(kit):
         car_at(kit, "LimpShut", "LimpOff", None, active=False),
         node("DriveOff", id=kit.id("DriveOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.DRIVE}]),
         node("LimpOff", id=kit.id("LimpOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.LIMP}]),
+        # Either drive waits, honking, while the kid stands in front of the car.
+        node("GiveWay", id=kit.id("GiveWay"), components=[{
+            "type": "GiveWay", "Car": "#car", "Drives": [kit.ref("DriveOff"), kit.ref("LimpOff")], "nose": drives.HALF_LENGTH,
+            "horn": "sounds/car_horn.wav"}]),
         # Her car out through the gate: the level is lost, and a push that ends after this
         # only hands the kid back. (The pusher that starts names itself here; the boy's stands
         # in until then, so a car that passes before anyone pushed still has one to tell.)
@@ -107,6 +111,4 @@ def level(kit):
         kit.passing_hint("DriveHint", [11.0, 0, -18.4], [3.0, 2.0, 2.0], "Her wrench is in the gym - in by the east door"),
         kit.passing_hint("GymHint", [10.6, 0, -3.0], [1.6, 2.0, 2.0], "Walk up to the wrench and tap USE"),
     ]
-    opening = [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
-               kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    return {"objects": objects}

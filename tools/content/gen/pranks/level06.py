@@ -11,7 +11,6 @@ crosses the hall between kitchen and bedroom twice a round.
 from ..common import node
 from ..props import part
 
-READING_POINT = 2      # her chair (BookReading)
 BEDROOM_POINT = 0      # her wardrobe
 BED_SPOT = [9.0, 0, 3.7]
 # Where she sees the fire: her room from 1.2 m inside the bathroom door (x = 2) and the hall
@@ -28,8 +27,9 @@ def lit_lighter():
 
 
 def level(kit):
-    # The smell of smoke draws her to her room, from her reading too.
-    smells_it = kit.stop_reading(READING_POINT) + [
+    # The smell of smoke draws her to her room, from her reading too (a task she is sent away
+    # from ends).
+    smells_it = [
         kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
         kit.show(kit.ref("SheFindsTheFire")),
         kit.say("She smells the smoke - she is running to her room!")]
@@ -59,6 +59,4 @@ def level(kit):
         kit.passing_hint("KitchenHint", [-8.0, 0, 2.6], [1.6, 2.0, 1.2], "The lighter is on the counter by the stove"),
         kit.passing_hint("HallHint", [-10.4, 0, 0.0], [1.4, 2.0, 2.6], "She walks this hall: wait till she sits down to read"),
     ] + held
-    opening = hold_calls + [kit.call("#hallWestDoor", "BoxCollider", "setEnabled", False),
-                            kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    return {"objects": objects, "opening": hold_calls}
