@@ -21,7 +21,6 @@ from ..common import node
 from ..props import part
 
 CHAIR_POINT = 4                                           # her movement point at the chair (gen/levels.py)
-ROUTINE_TASKS = [(0, "PuttingBook"), (1, "BookReading")]  # her points that run a routine
 START = [13.0, 0, 1.8]                                    # the player's start (gen/levels.py)
 CUSHION_AT = [-3.62, 0.92, 3.4]                           # on the bathroom's washbasin cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                            # beside her reading chair
@@ -31,12 +30,8 @@ BALLOON_SPOT = [-5.6, 0, -6.0]                            # the living room's fr
 # The carried bunch floats low on the left, clear of the buttons on the right; its weight (the
 # holder's point) hangs below the balloons.
 BALLOONS_IN_HAND = [-0.5, -1.15, 0.85]
-# Doors she walks through in this level stand open (Kit.held_open says why), and their open
-# wings let anyone by: her ways from the kitchen table and from her chair hug the jamb the
-# wing stands against.
+# Doors she walks through in this level stand open all level (Kit.held_open).
 HER_DOORS = ["#kitchenDoor", "#livingDoor"]
-# The player's doors (she uses none of them here), left as the player leaves them.
-PLAYER_DOORS = ["#hallEastDoor", "#bathroomDoor", "#backDoor"]
 
 
 def clock(kit):
@@ -53,16 +48,12 @@ def clock(kit):
 
 def call_her(kit):
     """Both pranks are in place: the count stops and the guests ring; she is called to her
-    chair at once, whatever she was doing (her running routine stopped, her legs given back)."""
-    calls = [kit.call("#timer", "MyTimer", "boolenbabled", False)]
-    for k, task in ROUTINE_TASKS:
-        point = kit.ref("Point%d" % k)
-        calls += [kit.call(point, task, "StopAll"), kit.call(point, task, "LerpObject")]
-    calls += [kit.call("#dreda", "PathAgent", "setEnabled", True),
-              kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT),
-              kit.show(kit.ref("ChairTrap")),
-              kit.call(kit.ref("Doorbell"), "AudioSource", "play"),
-              kit.say("Ding-dong! Her guests! She is coming to sit down - hide!")]
+    chair at once, whatever she was doing (a routine task she is sent away from ends)."""
+    calls = [kit.call("#timer", "MyTimer", "boolenbabled", False),
+             kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT),
+             kit.show(kit.ref("ChairTrap")),
+             kit.call(kit.ref("Doorbell"), "AudioSource", "play"),
+             kit.say("Ding-dong! Her guests! She is coming to sit down - hide!")]
     return calls + kit.help("Out of her sight - the front doorway!")
 
 
@@ -79,7 +70,7 @@ def progress(kit):
 def done(kit, what, line):
     """One prank in place: its line, and its part of `progress` last, so that the call to her
     (when this was the second) has the last word."""
-    return [kit.call("#gm", "GameManager", "ActionDoneSound"), kit.show("#helpLabel", False), kit.say(line),
+    return [kit.call("#gm", "GameManager", "ActionDoneSound")] + kit.clear_help() + [kit.say(line),
             kit.show(kit.ref(what))]
 
 
@@ -87,20 +78,20 @@ def cushion(kit):
     """The whoopee cushion, an inventory item (USE takes it), and her chair's putting task: the
     cushion leaves the hand and lies flat on her seat."""
     item = kit.item("cushion", "Cushion", CUSHION_AT, "sprites/items/whoopee_cushion.png", rotation=[0, 90, 0],
-                    fields={"PickEvent": kit.help("Now to her reading chair - mind the hall")},
+                    fields={"PickEvent": [kit.hint_done("BathroomHint")] + kit.help("Now to her reading chair - mind the hall")},
                     components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
     # The putting task drops the item at `CushionAside`, out of sight below the floor, and the
     # flat one on the seat takes its place (the chair's box would hold a dropped one up in the air).
-    placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat")), kit.show(kit.ref("ChairSpot"), False)]
+    placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat"))]
     chair = kit.spot("ChairSpot", CHAIR_SPOT, {
         "type": "PuttingObject", "ObjectRequired": kit.ref("Cushion"), "ObjectPosition": kit.ref("CushionAside"),
         "AfterTaskDoneEvent": placed + done(kit, "CushionDone", "The cushion is on her seat. Pfft!")},
-        also=[kit.hint("Tap USE to hide the cushion on her seat")])
+        also=[kit.hint("Tap USE to hide the cushion on her seat", wanting="The whoopee cushion is in the bathroom")])
     on_seat = node("CushionOnSeat", id=kit.id("CushionOnSeat"), active=False, position=ON_THE_SEAT, rotation=[0, 35, 0], children=[
         part("Bag", "sphere", "fabric_red", [0, 0.03, 0], [0.3, 0.05, 0.3]),
         part("Neck", "cylinder", "rat_pink", [0, 0.03, 0.17], [0.05, 0.05, 0.06], [90, 0, 0])])
     aside = node("CushionAside", id=kit.id("CushionAside"), position=[ON_THE_SEAT[0], -2.0, ON_THE_SEAT[2]])
-    # Plain hints (they stay till the next one): the pick's own hint must not be taken away.
+    # Until the cushion is taken (its pick's own line then replaces it).
     hint = kit.area("BathroomHint", [-2.6, 0, 3.4], [1.6, 2.0, 1.6], [kit.hint("Walk up to the cushion and tap USE")])
     return [item, chair, on_seat, aside, hint]
 
@@ -109,12 +100,13 @@ def balloons(kit):
     """The balloons (PICK; a look-at box round the whole bunch, so looking at any balloon
     will do) and the living room's placement spot: they go up under the ceiling."""
     bunch = kit.pickable("balloons", "Balloons", BALLOONS_AT, fields={
-        "position": BALLOONS_IN_HAND, "TaskEvent": kit.help("Up in her living room with them!")}, components=[
+        "position": BALLOONS_IN_HAND, "TaskEvent": [kit.hint_done("TableHint")] + kit.help("Up in her living room with them!")},
+        components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [0.6, 1.0, 0.5]}])
     spot = kit.spot("BalloonSpot", BALLOON_SPOT, {
         "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/PartyBalloons", "HelpText": "Bring the balloons from the garden table",
-        "objectplacementtrigger": [kit.show(kit.ref("BalloonSpot"), False)] + done(kit, "BalloonsDone", "The balloons are up!")},
-        also=[kit.hint("Tap PUT to hang up the balloons")])
+        "objectplacementtrigger": done(kit, "BalloonsDone", "The balloons are up!")},
+        also=[kit.hint("Tap PUT to hang up the balloons", wanting="The balloons are on the garden table")])
     hint = kit.area("TableHint", [2.6, 0, 12.2], [2.0, 2.0, 1.2], [kit.hint("Look at the balloons and tap PICK")])
     return [bunch, spot, hint]
 
@@ -133,8 +125,7 @@ def last_level_panels(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    trap = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(20)]}],
-                    active=False)
+    trap = kit.set_piece("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [kit.play(20)])
     objects = clock(kit) + cushion(kit) + balloons(kit) + progress(kit) + [
         trap,
         # Just inside the east door: the hall is hers at the start.
@@ -145,6 +136,5 @@ def level(kit):
         kit.door_sides("BathroomDoor", "#bathroomDoor", [([-1.0, 0, 0.8], [1.4, 2.0, 1.2]), ([-1.0, 0, 3.3], [1.4, 2.0, 1.0])]),
         kit.door_sides("BackDoor", "#backDoor", [([-9.5, 0, 8.75], [2.0, 2.0, 1.3]), ([-9.5, 0, 6.1], [2.0, 2.0, 1.2])]),
     ] + drivers
-    opening = (open_doors + [kit.call(d + "/Wing", "MeshCollider", "setEnabled", False) for d in HER_DOORS] +
-               [kit.call(d, "BoxCollider", "setEnabled", False) for d in PLAYER_DOORS] + last_level_panels(kit))
+    opening = open_doors + last_level_panels(kit)
     return {"objects": objects, "opening": opening}
