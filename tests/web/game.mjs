@@ -94,6 +94,8 @@ export class Game {
   async probe(name) { return (await this.hook('ph_probe', name)).value; }
 
   // Polls `probe` until `test` holds for its value; the last value in the error otherwise.
+  // Meanwhile an ad that comes up is closed, as a waiting player closes it (the game holds
+  // still behind one).
   async until(name, test, { timeout = 60000, what = '' } = {}) {
     const end = Date.now() + timeout;
     let value;
@@ -101,6 +103,7 @@ export class Game {
       try { value = await this.probe(name); } catch (e) { value = e.message; }
       if (test(value)) return value;
       if (Date.now() > end) throw new Error('waited ' + timeout + ' ms for ' + name + ' ' + what + '; it is ' + JSON.stringify(value));
+      await this.closeAd();
       await sleep(100);
     }
   }
@@ -139,7 +142,16 @@ export class Game {
   // not on screen.
   async tap(target) {
     await this.closeAd();
-    const r = await this.rect(target);
+    // A panel that is still sliding or growing in is waited for, as an eye waits for it.
+    let r = await this.rect(target);
+    for (let i = 0; i < 20; i++) {
+      await sleep(100);
+      const again = await this.rect(target);
+      const still = Math.abs(again.x - r.x) < 0.5 && Math.abs(again.y - r.y) < 0.5 &&
+                    Math.abs((again.right - again.left) - (r.right - r.left)) < 1e-3;
+      r = again;
+      if (still) break;
+    }
     if (!r.active) throw new Error('cannot tap ' + target + ': it is not on screen');
     const id = await this.down(r.x, r.y);
     await sleep(120);
