@@ -118,6 +118,13 @@ export class Game {
     return { ...r, x: (r.left + r.right) / 2 * width, y: (r.top + r.bottom) / 2 * height };
   }
 
+  // Until the game has drawn `n` more frames: a finger's touch lasts frames, not milliseconds
+  // (a slow machine draws few of them, and a touch down and up within one frame is no tap).
+  async frames(n) {
+    const at = await this.page.evaluate(() => Module.phFrameMs.length);
+    await this.page.waitForFunction((k) => Module.phFrameMs.length >= k, { polling: 16, timeout: 30000 }, at + n);
+  }
+
   // ---- Fingers: the protocol's touch events carry every finger still down in each event.
   points() { return [...this.fingers.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })); }
 
@@ -154,9 +161,9 @@ export class Game {
     }
     if (!r.active) throw new Error('cannot tap ' + target + ': it is not on screen');
     const id = await this.down(r.x, r.y);
-    await sleep(120);
+    await this.frames(3);
     await this.up(id);
-    await sleep(120);
+    await this.frames(3);
   }
 
   // A full-screen ad in the way (the offline stand-in shows one on the way into a few scenes)
@@ -166,33 +173,45 @@ export class Game {
     try { r = await this.rect('/Advertisement/Panel/Close'); } catch (e) { return false; }
     if (!r.active) return false;
     const id = await this.down(r.x, r.y);
-    await sleep(120);
+    await this.frames(3);
     await this.up(id);
-    await sleep(200);
+    await this.frames(3);
     return true;
   }
 
   // Walks `player` to within `within` metres of `target` with a finger on the left half's
-  // stick, steered the way the page's hook says the path goes.
+  // stick, steered the way the page's hook says the path goes. Once the finger is off and the
+  // player has stopped, a player who slid past is walked back (a slow machine's frames carry
+  // one further between two looks).
   async walk(player, target, within, timeout = 30000) {
+    const end = Date.now() + timeout;
+    for (let attempt = 0; ; attempt++) {
+      await this.walkOnce(player, target, within, end, attempt);
+      await this.frames(3);
+      const s = await this.hook('ph_steer', player, target);
+      if (s.distance <= within) return s.distance;
+      if (Date.now() > end) throw new Error('walking ' + player + ' to ' + target + ': stopped ' + s.distance.toFixed(2) + ' m away');
+    }
+  }
+
+  async walkOnce(player, target, within, end, attempt) {
     const { width, height } = this.viewport;
     const origin = { x: width * 0.22, y: height * 0.62 };
     const reach = 0.12 * Math.min(width, height) * 1.3;  // past the stick's rim: full speed
-    const end = Date.now() + timeout;
     const id = await this.down(origin.x, origin.y);
     try {
       for (;;) {
         const s = await this.hook('ph_steer', player, target);
-        if (s.distance <= within) return s.distance;
+        if (s.distance <= within) return;
         if (Date.now() > end) throw new Error('walking ' + player + ' to ' + target + ': still ' + s.distance.toFixed(2) + ' m away');
-        // Slower near the end, so the last frames do not carry the player past it.
-        const k = reach * Math.max(0.25, Math.min(1, s.distance / 1.5));
+        // Slower near the end, and slower again on a second try, so the last frames do not
+        // carry the player past it.
+        const k = reach * Math.max(attempt ? 0.2 : 0.25, Math.min(attempt ? 0.5 : 1, s.distance / 1.5));
         await this.move(id, origin.x + s.stick[0] * k, origin.y - s.stick[1] * k);
         await sleep(25);
       }
     } finally {
       await this.up(id);
-      await sleep(100);
     }
   }
 
