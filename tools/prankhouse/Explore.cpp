@@ -45,7 +45,9 @@ constexpr float kBelowFloor = 1.0f;
 
 std::string where(Vec3 v) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    // Rounded first, and a negative zero made zero: no "-0.00" in the lines.
+    auto r = [](float f) { return std::round(f * 100.0f) / 100.0f + 0.0f; };
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", r(v.x), r(v.y), r(v.z));
     return buf;
 }
 
@@ -214,7 +216,7 @@ private:
             Vec3 p = b->transform().position();
             if (p.y < m_bounds.min.y - kBelowFloor)
                 fail("nothing falls", scenarioName(b->gameObject()) + " fell below the floor: at " + where(p) +
-                                          ", below the lowest walkable floor (y = " + std::to_string(m_bounds.min.y) + ")");
+                                          ", below the lowest walkable floor (y " + floorY() + ")");
         }
     }
 
@@ -226,6 +228,12 @@ private:
         if (!m_bounds.holds(p, kBoundsMargin))
             fail("in bounds", scenarioName(*kid) + " left the level at " + where(p) + ": the walkable area spans " +
                                   where(m_bounds.min) + " to " + where(m_bounds.max));
+    }
+
+    std::string floorY() const {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "= %.2f", m_bounds.min.y + 0.0f);
+        return buf;
     }
 
     static const char* enumName(states s) {
