@@ -13,7 +13,7 @@
 //       and prints why instead of failing: a random player's walk may be cut short by the game.
 //   {"do": "look", "target": "#spear"}
 //       drags the look field so that the player's body turns and the camera pitches toward the
-//       target; the look-at probe sees it from the next frame on.
+//       target; the look-at probe sees it from the next frame on. "optional": true as for a walk.
 // Both act on the active player (the active object tagged "Player" with an input controller),
 // or on the one named by "player": "#id".
 #include <cmath>
@@ -149,8 +149,20 @@ bool readPoint(const nlohmann::json& j, Vec3& out) {
 }
 
 bool walkStep(StepContext& ctx) {
+    if (ctx.step.contains("optional") && !ctx.step["optional"].is_boolean()) {
+        ctx.error = "\"optional\": expected true or false";
+        return false;
+    }
+    const bool optional = ctx.step.value("optional", false);
+    // An optional walk with nobody to walk, or nothing to walk to any more, ends at once.
+    auto missing = [&] {
+        if (!optional) return false;
+        if (ctx.run) ctx.run->print("walk ended short: " + ctx.error);
+        ctx.error.clear();
+        return true;
+    };
     GameObject* playerObject = activePlayer(ctx);
-    if (!playerObject) return false;
+    if (!playerObject) return missing();
     const bool toPoint = ctx.step.contains("to");
     Vec3 point;
     if (toPoint && !readPoint(ctx.step["to"], point)) {
@@ -158,18 +170,13 @@ bool walkStep(StepContext& ctx) {
         return false;
     }
     GameObject* targetObject = toPoint ? nullptr : stepTarget(ctx);
-    if (!toPoint && !targetObject) return false;
+    if (!toPoint && !targetObject) return missing();
     double within, timeout;
     if (!positiveNumber(ctx, "within", 0.5, within) || !positiveNumber(ctx, "timeout", 20, timeout)) return false;
     if (timeout > kMaxScenarioSeconds) {
         ctx.error = "\"timeout\" must be at most 86400 s (24 h, the longest a scenario runs)";
         return false;
     }
-    if (ctx.step.contains("optional") && !ctx.step["optional"].is_boolean()) {
-        ctx.error = "\"optional\": expected true or false";
-        return false;
-    }
-    const bool optional = ctx.step.value("optional", false);
     const std::string name = toPoint ? describe(point) : ctx.step["target"].get<std::string>();
     // Frames run inside the walk: a scene load or a restart may destroy either, so both are held
     // through handles that read empty once their object is gone.
@@ -244,7 +251,7 @@ float wrapDegrees(float a) {
     return a - 180.0f;
 }
 
-bool lookStep(StepContext& ctx) {
+bool lookToward(StepContext& ctx) {
     GameObject* player = activePlayer(ctx);
     if (!player) return false;
     GameObject* target = stepTarget(ctx);
@@ -297,6 +304,18 @@ bool lookStep(StepContext& ctx) {
                     " (beyond the pitch limits, or the FirstPersonController pitches another camera)";
         return false;
     }
+    return true;
+}
+
+// "optional": true, as for a walk: a look that cannot be made ends there and prints why.
+bool lookStep(StepContext& ctx) {
+    if (ctx.step.contains("optional") && !ctx.step["optional"].is_boolean()) {
+        ctx.error = "\"optional\": expected true or false";
+        return false;
+    }
+    if (lookToward(ctx) || !ctx.step.value("optional", false)) return ctx.error.empty();
+    if (ctx.run) ctx.run->print("look ended short: " + ctx.error);
+    ctx.error.clear();
     return true;
 }
 

@@ -16,7 +16,11 @@
 #include "antagonist/EnemySightNew.h"
 #include "antagonist/HexmasterTasksController.h"
 #include "core/GameManager.h"
+#include "interaction/DoorOpenClose.h"
+#include "interaction/PlayerTaskController.h"
+#include "interaction/interactable.h"
 #include "platform/core/Core.h"
+#include "platform/core/Json.h"
 #include "platform/core/Probes.h"
 #include "platform/motor/UserControl.h"
 #include "platform/nav/Navigation.h"
@@ -282,13 +286,17 @@ const bool g_watchStep = (ScenarioSteps::add("watch", [](StepContext& c) {
 // ---- The random player -----------------------------------------------------------------------
 
 // Plays as a new player might: after a pause (mostly short, now and then an idle spell) it walks
-// to a reachable place (anywhere on the floor, or where something can be done), looks about, or
-// taps one of the buttons a finger can reach. Every choice is a scenario step, decided from what
+// to a reachable place (anywhere on the floor, or up to something it can pick, use or open, which
+// it then looks at and taps what is offered), looks about, or taps one of the buttons a finger
+// can reach. Every choice is a scenario step, decided from what
 // the world shows at that frame; the steps are kept, so the run can be written out and replayed.
 class RandomPlayer {
 public:
-    RandomPlayer(int level, uint32_t seed, double seconds)
-        : m_rng(uint32_t(level) * 1000003u ^ seed * 2654435761u), m_until(int64_t(seconds * kFps)) {}
+    // `route`: the player's steps of a known way through the level (its winning scenario's
+    // walks, taps and looks, each at its time), which the player follows with detours of its
+    // own; empty for a player that only wanders.
+    RandomPlayer(int level, uint32_t seed, double seconds, json route)
+        : m_rng(uint32_t(level) * 1000003u ^ seed * 2654435761u), m_until(int64_t(seconds * kFps)), m_route(std::move(route)) {}
 
     const json& steps() const { return m_steps; }
     // Why the player stopped: "time", "won", "lost" or "left for MainMenu"; empty while it plays.
@@ -331,14 +339,58 @@ private:
     }
 
     json act(World& w, int64_t frame) {
+        // Having walked up to something and looked at it, the player looks at it, then taps
+        // what it offers.
+        if (!m_lookAt.empty()) {
+            json look = {{"frame", frame}, {"do", "look"}, {"target", m_lookAt}, {"optional", true}};
+            m_lookAt.clear();
+            m_tapNext = true;
+            return look;
+        }
+        if (m_next < m_route.size() && uniform(0, 1) < 0.7)
+            if (auto s = followRoute(w, frame)) return *s;
         double roll = uniform(0, 1);
         // With the game stopped (a panel, the pause) only the buttons do anything.
-        if (roll < 0.30 || w.time().timeScale <= 0)
+        if (m_tapNext || roll < 0.25 || w.time().timeScale <= 0) {
+            m_tapNext = false;
             if (auto s = tap(w, frame)) return *s;
+        }
+        if (roll < 0.55)
+            if (auto s = approach(w, frame)) return *s;
         if (roll < 0.75)
-            if (auto s = walk(w, frame, roll < 0.5)) return *s;
-        if (roll < 0.9) return {{"frame", frame}, {"do", "input"}, {"look", {uniform(-12, 12), uniform(-3, 3)}}};
+            if (auto s = walk(w, frame)) return *s;
+        if (roll < 0.88) return {{"frame", frame}, {"do", "input"}, {"look", {uniform(-12, 12), uniform(-3, 3)}}};
         return pause(frame);
+    }
+
+    // The route's next step, no earlier than its own time plus the time the detours took so far
+    // (so the waits the route counts on still pass). Its walks and looks may fall short after a
+    // detour; a tap on a button a finger cannot reach now waits for a later turn, and after a
+    // few turns is given up.
+    std::optional<json> followRoute(World& w, int64_t frame) {
+        json step = m_route[m_next];
+        const std::string kind = step["do"].get<std::string>();
+        const double at = step.value("at", 0.0);
+        const int64_t due = int64_t(std::ceil((at + m_routeDelay) * kFps));
+        // Not yet: the player waits for it, and decides again then, from what it sees then.
+        if (due > frame) return json{{"frame", due}, {"do", "input"}, {"move", {0, 0}}, {"look", {0, 0}}};
+        if (kind == "click") {
+            GameObject* b = findTarget(w, step["target"].get<std::string>());
+            if (!b || !w.system<UISystem>().fingerReach(*b).reaches) {
+                if (++m_routeTries >= 4) {
+                    ++m_next;
+                    m_routeTries = 0;
+                }
+                return std::nullopt;
+            }
+        }
+        m_routeTries = 0;
+        ++m_next;
+        step.erase("at");
+        step["frame"] = frame;
+        m_routeDelay = double(frame) / kFps - at;
+        if (kind == "walk" || kind == "look") step["optional"] = true;
+        return step;
     }
 
     // A button that came on offer a moment ago (PICK by a pickable, the panel that just opened)
@@ -371,45 +423,68 @@ private:
         for (Transform* ch : o.transform().children()) collectButtons(w, ui, ch->gameObject(), frame, out);
     }
 
-    // A reachable point: anywhere on the walkable floor, or by a trigger (where something can be
-    // picked, used or opened).
-    std::optional<json> walk(World& w, int64_t frame, bool somewhere) {
-        GameObject* kid = activePlayer(w);
-        auto* nav = w.findSystem<NavigationSystem>();
-        const NavMesh* mesh = nav ? nav->mesh() : nullptr;
-        if (!kid || !mesh) return std::nullopt;
+    // Something a player can do something with: a thing to pick up, a spot to use or put
+    // something at, a door. The walk ends beside it; the look and the tap follow.
+    std::optional<json> approach(World& w, int64_t frame) {
+        std::vector<GameObject*> things;
+        w.forEachObject([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components()) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b && b->enabled() &&
+                    (dynamic_cast<interactable*>(b) || dynamic_cast<PlayerTaskController*>(b) || dynamic_cast<DoorOpenClose*>(b))) {
+                    things.push_back(&o);
+                    return;
+                }
+            }
+        });
+        while (!things.empty()) {
+            size_t i = size_t(pick(int(things.size())));
+            GameObject* thing = things[i];
+            things.erase(things.begin() + long(i));
+            std::string name = scenarioName(*thing);
+            if (findTarget(w, name) != thing) continue;
+            if (auto s = walkTo(w, frame, thing->transform().position(), 1.0f)) {
+                m_lookAt = name;
+                return s;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Anywhere on the walkable floor.
+    std::optional<json> walk(World& w, int64_t frame) {
         if (&w.activeScene() != m_scene) {
             m_scene = &w.activeScene();
             m_bounds = walkableBounds(w.activeScene());
         }
-        Vec3 from = kid->transform().position();
+        if (!m_bounds.valid) return std::nullopt;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            std::optional<Vec3> goal;
-            if (somewhere && m_bounds.valid) {
-                Vec3 p{float(uniform(m_bounds.min.x, m_bounds.max.x)), float(m_bounds.max.y),
-                       float(uniform(m_bounds.min.z, m_bounds.max.z))};
-                goal = mesh->nearestPoint(p, {1.5f, 20.0f, 1.5f});
-            } else {
-                std::vector<Vec3> spots;
-                w.forEachObject([&](GameObject& o) {
-                    if (!o.activeInHierarchy() || activePlayer(w) == &o) return;
-                    if (auto* c = o.getComponent<Collider>(); c && c->isTrigger() && c->enabled()) spots.push_back(o.transform().position());
-                });
-                if (!spots.empty()) goal = mesh->nearestPoint(spots[size_t(pick(int(spots.size())))], {1.0f, 3.0f, 1.0f});
-            }
-            if (!goal) continue;
-            std::vector<Vec3> path;
-            bool partial = false;
-            if (!mesh->findPath(from, *goal, path, &partial) || partial || path.empty()) continue;
-            auto round2 = [](float v) { return std::round(v * 100.0f) / 100.0f; };
-            return json{{"frame", frame},
-                        {"do", "walk"},
-                        {"to", {round2(goal->x), round2(goal->y), round2(goal->z)}},
-                        {"within", 0.6},
-                        {"timeout", std::round(uniform(6, 20))},
-                        {"optional", true}};
+            Vec3 p{float(uniform(m_bounds.min.x, m_bounds.max.x)), float(m_bounds.max.y), float(uniform(m_bounds.min.z, m_bounds.max.z))};
+            if (auto s = walkTo(w, frame, p, 20.0f)) return s;
         }
         return std::nullopt;
+    }
+
+    // A walk to the floor nearest `p` (within `reach` metres up or down), when the kid can get
+    // there from where it stands.
+    std::optional<json> walkTo(World& w, int64_t frame, Vec3 p, float reach) {
+        GameObject* kid = activePlayer(w);
+        auto* nav = w.findSystem<NavigationSystem>();
+        const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+        if (!kid || !mesh) return std::nullopt;
+        std::optional<Vec3> goal = mesh->nearestPoint(p, {1.5f, reach, 1.5f});
+        if (!goal) return std::nullopt;
+        std::vector<Vec3> path;
+        bool partial = false;
+        if (!mesh->findPath(kid->transform().position(), *goal, path, &partial) || partial || path.empty()) return std::nullopt;
+        auto round2 = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+        return json{{"frame", frame},
+                    {"do", "walk"},
+                    {"to", {round2(goal->x), round2(goal->y), round2(goal->z)}},
+                    {"within", 0.6},
+                    {"timeout", std::round(uniform(6, 20))},
+                    {"optional", true}};
     }
 
     std::mt19937 m_rng;
@@ -421,6 +496,12 @@ private:
     std::string m_sceneName;
     Bounds m_bounds;
     std::map<std::string, int64_t> m_offeredSince;  // when each button on offer came on offer
+    json m_route;
+    size_t m_next = 0;          // the route's next step
+    double m_routeDelay = 0;    // how far behind its own times the route runs (seconds)
+    int m_routeTries = 0;       // turns the route's next tap has waited for its button
+    std::string m_lookAt;   // what the last walk went up to
+    bool m_tapNext = false;
 };
 
 // ---- Runs ------------------------------------------------------------------------------------
@@ -449,9 +530,29 @@ struct RunOutcome {
     bool replayed = false;  // the written file, run again, fails the same way
 };
 
+// The player's own steps of the level's winning scenario (its checks left out), in order.
+json winningRoute(int level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/tests/scenarios/levels/level%02d_win.json", level);
+    std::string error;
+    std::optional<json> doc = loadJsonFile(std::string(PRANKHOUSE_SOURCE_DIR) + name, error);
+    json route = json::array();
+    if (!doc || !doc->contains("steps") || !(*doc)["steps"].is_array()) return route;
+    for (const json& s : (*doc)["steps"]) {
+        const std::string kind = s.value("do", "");
+        if ((kind == "walk" || kind == "click" || kind == "look" || kind == "press" || kind == "release" || kind == "input") &&
+            s.contains("at"))
+            route.push_back(s);
+    }
+    return route;
+}
+
+// Two players in three follow the level's winning route with detours; the third only wanders.
+bool followsRoute(uint32_t seed) { return seed % 3 != 0; }
+
 RunOutcome runOne(int level, uint32_t seed, const ExploreOptions& o) {
     const int character = int(seed % 2);
-    RandomPlayer player(level, seed, o.seconds);
+    RandomPlayer player(level, seed, o.seconds, followsRoute(seed) ? winningRoute(level) : json::array());
     json sc = header(level, seed, character);
     std::ostringstream out;
     ScenarioRunner runner(out);
@@ -591,7 +692,8 @@ int explore(const ExploreOptions& o) {
             RunOutcome r = runOne(level, seed, o);
             if (o.verbose) std::cout << r.output;
             char head[160];
-            std::snprintf(head, sizeof head, "explore: level %d seed %u (%s): ", level, seed, characterName(int(seed % 2)));
+            std::snprintf(head, sizeof head, "explore: level %d seed %u (%s, %s): ", level, seed, characterName(int(seed % 2)),
+                          followsRoute(seed) ? "the route with detours" : "wandering");
             if (!r.failed) {
                 ++passed;
                 std::printf("%sok, %.1f s, %zu steps, ended: %s\n", head, r.seconds, r.steps, r.end.c_str());
