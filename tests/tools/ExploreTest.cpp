@@ -53,7 +53,7 @@ TEST(Explore, EachRuleFailsOnceWithALineThatSaysWhatAndWhere) {
         {1, R"([{"at": 16, "do": "set", "target": "#dreda/EnemySightNew", "field": "state", "value": "ATTACK"},
                 {"at": 16.5, "do": "call", "target": "#completePanel", "method": "setActive", "args": [true]},
                 {"at": 17, "do": "print", "probe": "time.time"}])",
-         "FAIL watch one outcome: the level was won at "},
+         "FAIL watch one outcome: the level was won at game time "},
         {1, R"([{"at": 16, "do": "set", "target": "#dreda/EnemySightNew", "field": "patrolSpeed", "value": 0},
                 {"at": 16, "do": "set", "target": "#dreda/EnemySightNew", "field": "chaseSpeed", "value": 0},
                 {"at": 60, "do": "print", "probe": "time.time"}])",

@@ -184,9 +184,9 @@ private:
         if (her->state == states::ATTACK && m_captureAt < 0) m_captureAt = now;
         if (won && m_wonAt < 0) m_wonAt = now;
         if (m_wonAt >= 0 && m_captureAt >= 0 && m_captureAt < m_wonAt)
-            fail("one outcome", "the level was won at " + seconds(m_wonAt) + " after a capture began at " + seconds(m_captureAt));
+            fail("one outcome", "the level was won at game time " + seconds(m_wonAt) + " after a capture began at " + seconds(m_captureAt));
         if (m_wonAt >= 0 && m_captureAt >= 0 && m_captureAt >= m_wonAt && her->state == states::ATTACK)
-            fail("one outcome", "a capture began at " + seconds(m_captureAt) + " after the level was won at " + seconds(m_wonAt));
+            fail("one outcome", "a capture began at game time " + seconds(m_captureAt) + " after the level was won at " + seconds(m_wonAt));
     }
 
     // Her routine's own waits: a task's routine running, or a timeline playing her (a cutscene,
@@ -208,7 +208,7 @@ private:
             return;
         }
         if (now - m_stillSince > kLongestStandStill)
-            fail("she moves", "she has stood still at " + where(at) + " since " + seconds(m_stillSince) + " (state " +
+            fail("she moves", "she has stood still at " + where(at) + " since game time " + seconds(m_stillSince) + " (state " +
                                   std::string(enumName(her.state)) + ", no routine task waiting)");
     }
 
