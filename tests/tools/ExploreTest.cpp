@@ -83,7 +83,7 @@ TEST(Explore, ASeedPlaysTheSameRunEachTimeAndBadOptionsAreRefused) {
     const std::string cd = "cd " + std::string(PRANKHOUSE_SOURCE_DIR) + " &&";
     runProgram(args, first, cd);
     runProgram(args, second, cd);
-    EXPECT_NE(first.find("explore: level 2 seed 5 (girl): "), std::string::npos) << first;
+    EXPECT_NE(first.find("explore: level 2 seed 5 (girl, the route with detours): "), std::string::npos) << first;
     EXPECT_EQ(first, second);
     for (const char* bad : {"explore --level 11", "explore --seeds 0", "explore --seconds soon", "explore --frobnicate"}) {
         std::string out;
