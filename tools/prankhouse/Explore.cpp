@@ -286,9 +286,9 @@ const bool g_watchStep = (ScenarioSteps::add("watch", [](StepContext& c) {
 // ---- The random player -----------------------------------------------------------------------
 
 // Plays as a new player might: after a pause (mostly short, now and then an idle spell) it walks
-// to a reachable place (anywhere on the floor, or up to something it can pick, use or open, which
-// it then looks at and taps what is offered), looks about, or taps one of the buttons a finger
-// can reach. Every choice is a scenario step, decided from what
+// to a reachable place (anywhere on the floor, up to something it can pick, use or open, which
+// it then looks at and taps what is offered, or up to her), looks about, or taps one of the
+// buttons a finger can reach. Every choice is a scenario step, decided from what
 // the world shows at that frame; the steps are kept, so the run can be written out and replayed.
 class RandomPlayer {
 public:
@@ -296,7 +296,10 @@ public:
     // walks, taps and looks, each at its time), which the player follows with detours of its
     // own; empty for a player that only wanders.
     RandomPlayer(int level, uint32_t seed, double seconds, json route)
-        : m_rng(uint32_t(level) * 1000003u ^ seed * 2654435761u), m_until(int64_t(seconds * kFps)), m_route(std::move(route)) {}
+        : m_rng(uint32_t(level) * 1000003u ^ seed * 2654435761u), m_until(int64_t(seconds * kFps)), m_route(std::move(route)) {
+        // Some players hardly leave the route, others wander off it often.
+        m_detours = uniform(0.1, 0.5);
+    }
 
     const json& steps() const { return m_steps; }
     // Why the player stopped: "time", "won", "lost" or "left for MainMenu"; empty while it plays.
@@ -347,7 +350,7 @@ private:
             m_tapNext = true;
             return look;
         }
-        if (m_next < m_route.size() && uniform(0, 1) < 0.7)
+        if (m_next < m_route.size() && uniform(0, 1) >= m_detours)
             if (auto s = followRoute(w, frame)) return *s;
         double roll = uniform(0, 1);
         // With the game stopped (a panel, the pause) only the buttons do anything.
@@ -355,6 +358,8 @@ private:
             m_tapNext = false;
             if (auto s = tap(w, frame)) return *s;
         }
+        if (roll < 0.33)
+            if (auto s = meetHer(w, frame)) return *s;
         if (roll < 0.55)
             if (auto s = approach(w, frame)) return *s;
         if (roll < 0.75)
@@ -363,15 +368,15 @@ private:
         return pause(frame);
     }
 
-    // The route's next step, no earlier than its own time plus the time the detours took so far
-    // (so the waits the route counts on still pass). Its walks and looks may fall short after a
-    // detour; a tap on a button a finger cannot reach now waits for a later turn, and after a
-    // few turns is given up.
+    // The route's next step, at its own time or, when detours made the player late, at once:
+    // her routine keeps its own clock, so the route's times still say when a way is clear. Its
+    // walks and looks may fall short after a detour; a tap on a button a finger cannot reach now
+    // waits for a later turn, and after a few turns is given up.
     std::optional<json> followRoute(World& w, int64_t frame) {
         json step = m_route[m_next];
         const std::string kind = step["do"].get<std::string>();
         const double at = step.value("at", 0.0);
-        const int64_t due = int64_t(std::ceil((at + m_routeDelay) * kFps));
+        const int64_t due = int64_t(std::ceil(at * kFps - 1e-6));
         // Not yet: the player waits for it, and decides again then, from what it sees then.
         if (due > frame) return json{{"frame", due}, {"do", "input"}, {"move", {0, 0}}, {"look", {0, 0}}};
         if (kind == "click") {
@@ -388,7 +393,6 @@ private:
         ++m_next;
         step.erase("at");
         step["frame"] = frame;
-        m_routeDelay = double(frame) / kFps - at;
         if (kind == "walk" || kind == "look") step["optional"] = true;
         return step;
     }
@@ -452,6 +456,16 @@ private:
         return std::nullopt;
     }
 
+    // A new player walks into the teacher now and then: she sees the kid, chases, captures, and
+    // whatever else is under way meets that.
+    std::optional<json> meetHer(World& w, int64_t frame) {
+        EnemySightNew* her = w.findObjectOfType<EnemySightNew>();
+        if (!her || !her->gameObject().activeInHierarchy()) return std::nullopt;
+        std::string name = scenarioName(her->gameObject());
+        if (findTarget(w, name) != &her->gameObject()) return std::nullopt;
+        return json{{"frame", frame}, {"do", "walk"}, {"target", name}, {"within", 2.0}, {"timeout", 10}, {"optional", true}};
+    }
+
     // Anywhere on the walkable floor.
     std::optional<json> walk(World& w, int64_t frame) {
         if (&w.activeScene() != m_scene) {
@@ -497,8 +511,8 @@ private:
     Bounds m_bounds;
     std::map<std::string, int64_t> m_offeredSince;  // when each button on offer came on offer
     json m_route;
+    double m_detours = 0.3;     // the share of turns spent off the route
     size_t m_next = 0;          // the route's next step
-    double m_routeDelay = 0;    // how far behind its own times the route runs (seconds)
     int m_routeTries = 0;       // turns the route's next tap has waited for its button
     std::string m_lookAt;   // what the last walk went up to
     bool m_tapNext = false;
