@@ -148,27 +148,30 @@ bool readPoint(const nlohmann::json& j, Vec3& out) {
     return out.isFinite();
 }
 
+// The keys of a walk or a look that are checked before anything runs.
+std::string checkPlayerStep(const nlohmann::json& step) {
+    if (step.contains("optional") && !step["optional"].is_boolean()) return "\"optional\": expected true or false";
+    Vec3 point;
+    if (step.contains("to") && !readPoint(step["to"], point)) return "\"to\": expected a point [x, y, z]";
+    return {};
+}
+
+// An optional step that cannot be done ends there: the line says why, and the step passes.
+bool endedShort(StepContext& ctx, const char* kind, const std::string& why) {
+    if (ctx.run) ctx.run->print(std::string(kind) + " ended short: " + why);
+    ctx.error.clear();
+    return true;
+}
+
 bool walkStep(StepContext& ctx) {
-    if (ctx.step.contains("optional") && !ctx.step["optional"].is_boolean()) {
-        ctx.error = "\"optional\": expected true or false";
-        return false;
-    }
     const bool optional = ctx.step.value("optional", false);
     // An optional walk with nobody to walk, or nothing to walk to any more, ends at once.
-    auto missing = [&] {
-        if (!optional) return false;
-        if (ctx.run) ctx.run->print("walk ended short: " + ctx.error);
-        ctx.error.clear();
-        return true;
-    };
+    auto missing = [&] { return optional && endedShort(ctx, "walk", ctx.error); };
     GameObject* playerObject = activePlayer(ctx);
     if (!playerObject) return missing();
     const bool toPoint = ctx.step.contains("to");
     Vec3 point;
-    if (toPoint && !readPoint(ctx.step["to"], point)) {
-        ctx.error = "\"to\": expected a point [x, y, z]";
-        return false;
-    }
+    if (toPoint) readPoint(ctx.step["to"], point);
     GameObject* targetObject = toPoint ? nullptr : stepTarget(ctx);
     if (!toPoint && !targetObject) return missing();
     double within, timeout;
@@ -186,12 +189,9 @@ bool walkStep(StepContext& ctx) {
     // The walk ends short: a failure, or for an optional walk a line that says why.
     auto stop = [&](const std::string& why) {
         Input::setMoveAxis({0, 0});
-        if (!optional) {
-            ctx.error = why;
-            return false;
-        }
-        if (ctx.run) ctx.run->print("walk ended short: " + why);
-        return true;
+        if (optional) return endedShort(ctx, "walk", why);
+        ctx.error = why;
+        return false;
     };
     auto gone = [&](const std::string& who) {
         return stop(who + " was destroyed during the walk" + (watch.change.empty() ? "" : " (" + watch.change + ")"));
@@ -309,17 +309,11 @@ bool lookToward(StepContext& ctx) {
 
 // "optional": true, as for a walk: a look that cannot be made ends there and prints why.
 bool lookStep(StepContext& ctx) {
-    if (ctx.step.contains("optional") && !ctx.step["optional"].is_boolean()) {
-        ctx.error = "\"optional\": expected true or false";
-        return false;
-    }
-    if (lookToward(ctx) || !ctx.step.value("optional", false)) return ctx.error.empty();
-    if (ctx.run) ctx.run->print("look ended short: " + ctx.error);
-    ctx.error.clear();
-    return true;
+    if (lookToward(ctx)) return true;
+    return ctx.step.value("optional", false) && endedShort(ctx, "look", ctx.error);
 }
 
-const bool registered = (ScenarioSteps::add("walk", walkStep), ScenarioSteps::add("look", lookStep), true);
+const bool registered = (ScenarioSteps::add("walk", walkStep, checkPlayerStep), ScenarioSteps::add("look", lookStep, checkPlayerStep), true);
 
 }  // namespace
 

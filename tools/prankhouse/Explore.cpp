@@ -30,6 +30,7 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
+#include "tools/prankhouse/Play.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -631,11 +632,7 @@ RunOutcome runOne(int level, uint32_t seed, const ExploreOptions& o) {
 }  // namespace
 
 bool parseExploreOptions(const std::vector<std::string>& args, ExploreOptions& o, std::string& error) {
-    auto whole = [](const std::string& v, long lo, long hi, long& n) {
-        if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) return false;
-        n = std::stol(v);
-        return n >= lo && n <= hi;
-    };
+    const auto whole = parseWholeNumber;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {

@@ -30,22 +30,11 @@ namespace {
 
 const std::string kTools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
 
-// A whole number written in digits alone (no sign, no blanks), from `lo` to `hi`: the digits are
-// counted before they are read, so no number is too long for the check.
-bool parseWhole(std::string_view s, long lo, long hi, long& out) {
-    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    long n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    if (n < lo || n > hi) return false;
-    out = n;
-    return true;
-}
-
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     long a = 0, b = 0;
-    if (x == std::string::npos || !parseWhole(std::string_view(s).substr(0, x), 16, 8192, a) ||
-        !parseWhole(std::string_view(s).substr(x + 1), 16, 8192, b))
+    if (x == std::string::npos || !parseWholeNumber(std::string_view(s).substr(0, x), 16, 8192, a) ||
+        !parseWholeNumber(std::string_view(s).substr(x + 1), 16, 8192, b))
         return false;
     w = int(a);
     h = int(b);
@@ -251,6 +240,16 @@ int playWindowed(const PlayOptions& o, std::string& why) {
 
 }  // namespace
 
+// The digits are counted before they are read, so no number is too long for the check.
+bool parseWholeNumber(std::string_view s, long lo, long hi, long& out) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    long n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
 bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -278,7 +277,7 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
         } else if (a == "--level") {
             if (!value(v)) return false;
             long n = 0;
-            if (!parseWhole(v, 1, 10, n)) {
+            if (!parseWholeNumber(v, 1, 10, n)) {
                 error = "--level takes a level number from 1 to 10";
                 return false;
             }

@@ -50,6 +50,9 @@ TEST(ScenarioRunner, AMalformedStepIsAnErrorNamingItsIndexAndNothingRuns) {
         {R"({"at": 1, "do": "expect", "probe": "time.time", "near": 1})", "\"near\" needs \"tol\""},
         {R"({"at": 1, "do": "teleport", "target": "#a", "position": [1, 2]})", "expected \"position\": [x, y, z]"},
         {R"(["not", "an", "object"])", "step 1 (?): expected an object"},
+        {R"({"at": 1, "do": "walk", "to": [1, 2]})", "step 1 (walk): \"to\": expected a point [x, y, z]"},
+        {R"({"at": 1, "do": "look", "target": "#a", "optional": "yes"})", "step 1 (look): \"optional\": expected true or false"},
+        {R"({"at": 1, "do": "click", "target": "#a", "direct": 1})", "step 1 (click): \"direct\": expected true or false"},
     };
     for (const Case& c : cases) {
         json sc = {{"scene", kScene}, {"steps", json::array({json::parse(R"({"at": 0, "do": "print", "probe": "time.time"})"),
@@ -122,7 +125,6 @@ TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
          "FAIL step 0 (walk): Boy did not reach #corner within 0.50 m in 0.1 s: still"},
         {R"({"at": 0.1, "do": "walk", "target": "#ghost"})", "FAIL step 0 (walk): no object #ghost"},
         {R"({"at": 0.1, "do": "walk", "to": [6, 0, 0]})", "t=0.100 FAIL step 0 (walk): no path from ("},
-        {R"({"at": 0.1, "do": "walk", "to": [1, 2]})", "\"to\": expected a point [x, y, z]"},
         {R"({"at": 0.1, "do": "walk", "to": [1.3, 0, 1.3], "timeout": 0.1})", "did not reach (1.30, 0.00, 1.30) within 0.50 m"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "within": 0})", "\"within\" must be a number above 0"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "player": "#mark"})", "#mark has no UserControl to steer it"},
