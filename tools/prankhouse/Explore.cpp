@@ -697,7 +697,10 @@ int explore(const ExploreOptions& o) {
     if (levels.empty())
         for (int l = 1; l <= 10; ++l) levels.push_back(l);
     int passed = 0, failed = 0;
+    std::vector<std::string> tallies;
     for (int level : levels) {
+        int broke = 0;
+        std::map<std::string, int> ends;
         for (int k = 0; k < o.seeds; ++k) {
             const uint32_t seed = o.firstSeed + uint32_t(k);
             RunOutcome r = runOne(level, seed, o);
@@ -707,16 +710,23 @@ int explore(const ExploreOptions& o) {
                           followsRoute(seed) ? "the route with detours" : "wandering");
             if (!r.failed) {
                 ++passed;
+                ++ends[r.end];
                 std::printf("%sok, %.1f s, %zu steps, ended: %s\n", head, r.seconds, r.steps, r.end.c_str());
             } else {
                 ++failed;
+                ++broke;
                 std::printf("%sFAIL at %.1f s: %s\n", head, r.seconds, printable(r.failure).c_str());
                 std::printf("  replay: prankhouse run %s%s\n", r.file.c_str(),
                             r.replayed ? "" : "  (the replay did not break the same rule: the run is not repeatable)");
             }
             std::fflush(stdout);
         }
+        std::string tally = "explore: level " + std::to_string(level) + ": " + std::to_string(o.seeds) + " runs, " +
+                            std::to_string(broke) + " broke a rule";
+        for (auto& [end, n] : ends) tally += ", " + std::to_string(n) + " ended " + end;
+        tallies.push_back(tally);
     }
+    for (auto& t : tallies) std::printf("%s\n", t.c_str());
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? o.failStatus : 0;
 }
