@@ -289,8 +289,8 @@ const bool g_watchStep = (ScenarioSteps::add("watch", [](StepContext& c) {
 // Plays as a new player might: after a pause (mostly short, now and then an idle spell) it walks
 // to a reachable place (anywhere on the floor, up to something it can pick, use or open, which
 // it then looks at and taps what is offered, or up to her), looks about, or taps one of the
-// buttons a finger can reach. Every choice is a scenario step, decided from what
-// the world shows at that frame; the steps are kept, so the run can be written out and replayed.
+// buttons a finger can reach. Every choice is a scenario step, decided from what the world shows
+// at that frame; the steps are kept, so the run can be written out and replayed.
 class RandomPlayer {
 public:
     // `route`: the player's steps of a known way through the level (its winning scenario's
@@ -403,7 +403,7 @@ private:
     std::optional<json> tap(World& w, int64_t frame) {
         std::vector<std::pair<std::string, double>> offered;
         auto& ui = w.system<UISystem>();
-        for (Canvas* c : ui.canvasesInDrawOrder()) collectButtons(w, ui, c->gameObject(), frame, offered);
+        for (Canvas* c : ui.canvasesInDrawOrder()) collectButtons(w, ui, c->gameObject(), offered);
         std::map<std::string, int64_t> seen;
         for (auto& [name, weight] : offered) {
             auto it = m_offeredSince.find(name);
@@ -418,14 +418,14 @@ private:
         return json{{"frame", frame}, {"do", "click"}, {"target", offered[i].first}};
     }
 
-    void collectButtons(World& w, UISystem& ui, GameObject& o, int64_t frame, std::vector<std::pair<std::string, double>>& out) {
+    void collectButtons(World& w, UISystem& ui, GameObject& o, std::vector<std::pair<std::string, double>>& out) {
         if (!o.activeInHierarchy()) return;
         if (Button* b = o.getComponent<Button>(); b && b->isInteractable() && ui.fingerReach(o).reaches) {
             std::string name = scenarioName(o);
             // Only a name that finds this very button again is written down.
             if (findTarget(w, name) == &o) out.emplace_back(name, 1.0);
         }
-        for (Transform* ch : o.transform().children()) collectButtons(w, ui, ch->gameObject(), frame, out);
+        for (Transform* ch : o.transform().children()) collectButtons(w, ui, ch->gameObject(), out);
     }
 
     // Something a player can do something with: a thing to pick up, a spot to use or put
