@@ -44,6 +44,25 @@ const ObjectDesc* target(const ComponentDesc& c, std::string_view field) {
     return nullptr;
 }
 
+bool flag(const ComponentDesc& c, std::string_view field, bool fallback) {
+    const json* v = valueOf(c, field);
+    return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+bool isCollider(const ComponentDesc& c) {
+    const TypeInfo* collider = types().find<Collider>();
+    return c.type && collider && c.type->isA(*collider);
+}
+
+// A collider that stops a fall: switched on and not a trigger, on the object or below it.
+bool landsOnSomething(const ObjectDesc& o) {
+    for (const ComponentDesc& c : o.components)
+        if (isCollider(c) && !flag(c, "isTrigger", false) && flag(c, "enabled", true)) return true;
+    for (auto& child : o.children)
+        if (landsOnSomething(*child)) return true;
+    return false;
+}
+
 bool contains(const ObjectDesc& root, const ObjectDesc* o) {
     if (&root == o) return true;
     for (auto& child : root.children)
@@ -75,6 +94,9 @@ private:
             if (is(c, type<Item>())) {
                 hasItem = true;
                 if (o.tag != "Item") fail(f.pointer, "an Item on an object not tagged \"Item\" is never offered to the player");
+                if (!landsOnSomething(o))
+                    fail(f.pointer, "the item has no solid collider (switched on, not a trigger): dropped, it would fall "
+                                    "through the floor");
             }
             if (is(c, type<InventoryManager>())) inventory(f);
             if (is(c, type<PlayerInteractionsController>())) controller(f);
@@ -139,6 +161,15 @@ private:
         if (!is(*f.component, type<PickAbleObjects>())) return;
         if (!has<Rigidbody>(*f.object)) fail(f.pointer, kind + " needs a Rigidbody on its own object to be carried");
         if (!has<BoxCollider>(*f.object)) fail(f.pointer, kind + " needs a BoxCollider on its own object to be carried");
+        // A drop or a throw switches the object's first box on and lets it fall: a trigger box
+        // would let it fall through the floor.
+        for (const ComponentDesc& c : f.object->components)
+            if (is(c, type<BoxCollider>())) {
+                if (flag(c, "isTrigger", false))
+                    fail(f.pointer, "the first BoxCollider on its object is a trigger: dropped or thrown, the " + kind +
+                                        " would fall through the floor");
+                break;
+            }
         if (is(*f.component, type<Objects>()) && !has<Animator>(*f.object))
             fail(f.pointer, "Objects needs an Animator on its own object for its pick animation");
         if (is(*f.component, type<Spear>()) && !has<AudioSource>(*f.object))

@@ -1,6 +1,7 @@
 #include "interaction/ObjectPlacement.h"
 
 #include "core/GameManager.h"
+#include "interaction/HelpHint.h"
 
 using namespace ph;
 
@@ -13,12 +14,51 @@ void ObjectPlacement::start() {
     interactionBtn = gm->ActionButton1;
     DropBtn = gm->DropBtn;
     ThrowBtn = gm->ThrowBtn;
+    // A hint on the spot is the spot's to show: its line while PUT is on offer.
+    m_hint = getComponent<HelpHint>();
+    if (HelpHint* h = m_hint.get()) h->driveBySpot();
+}
+
+bool ObjectPlacement::carrying() const {
+    GameManager* gm = GameManager::Instance.get();
+    return gm && gm->Object;
 }
 
 void ObjectPlacement::onTriggerEnter(Collider& other) {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || !gm->Object || !other.compareTag("Player")) return;
-    Log::info("triggerenter");
+    if (!other.compareTag("Player")) return;
+    if (m_presence.enter(other)) refreshOffer(true);
+}
+
+void ObjectPlacement::onTriggerExit(Collider& other) {
+    if (!other.compareTag("Player")) return;
+    if (!m_presence.leave(other)) return;
+    Log::info("triggerexit");
+    m_wasInside = false;
+    withdraw();
+}
+
+void ObjectPlacement::update() {
+    if (!m_wasInside) return;
+    if (!m_presence.any()) {
+        // Gone without a word: switched off or swapped for a double.
+        m_wasInside = false;
+        withdraw();
+        return;
+    }
+    refreshOffer(false);
+}
+
+void ObjectPlacement::refreshOffer(bool entered) {
+    if (entered) m_wasInside = true;
+    if (m_done) return;
+    const bool now = carrying();
+    if (!entered && now == m_offered) return;
+    if (HelpHint* h = m_hint.get()) h->Show(now);
+    if (!now) {
+        withdraw();
+        return;
+    }
+    if (entered) Log::info("triggerenter");
     Button* b = m_report.need(interactionBtn, *this, "interactionBtn");
     if (!b) return;
     b->gameObject().setActive(true);
@@ -27,16 +67,18 @@ void ObjectPlacement::onTriggerEnter(Collider& other) {
     b->addListener([self] {
         if (ObjectPlacement* spot = self.get()) spot->objectPlacement();
     });
+    m_offered = true;
 }
 
-void ObjectPlacement::onTriggerExit(Collider& other) {
-    if (!other.compareTag("Player")) return;
-    Log::info("triggerexit");
+void ObjectPlacement::withdraw() {
+    if (!m_offered) return;
+    m_offered = false;
     // The listener stays: a tap that comes late finds the slot empty and says so.
     if (Button* b = interactionBtn.get()) b->gameObject().setActive(false);
 }
 
 void ObjectPlacement::objectPlacement() {
+    if (m_done) return;
     GameManager* gm = GameManager::Instance.get();
     if (!gm) {
         m_report.error(*this, "GameManager", "no GameManager is registered: the spot has no buttons");
@@ -47,7 +89,9 @@ void ObjectPlacement::objectPlacement() {
         if (RichText* help = m_report.need(gm->HelpText, *this, "GameManager.HelpText")) help->setText(HelpText);
         return;
     }
+    m_done = true;
     if (GameObject* copy = m_report.need(Object, *this, "Object")) copy->setActive(true);
+    withdraw();
     if (Button* b = interactionBtn.get()) b->gameObject().setActive(false);
     // Gone from the player's hands at once, though the object itself goes at the end of the frame.
     carried->setActive(false);
@@ -55,6 +99,7 @@ void ObjectPlacement::objectPlacement() {
     gm->Object = nullptr;
     if (Button* b = DropBtn.get()) b->gameObject().setActive(false);
     if (Button* b = ThrowBtn.get()) b->gameObject().setActive(false);
+    if (HelpHint* h = m_hint.get()) h->Finish();
     startRoutine("placed", placed());
 }
 

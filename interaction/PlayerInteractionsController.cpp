@@ -37,19 +37,48 @@ void PlayerInteractionsController::start() {
 
 void PlayerInteractionsController::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Item")) return;
+    m_inReach.enter(other);
     InventoryManager* inv = inventory();
-    if (!inv || !inv->ChechPlayerHand()) return;
+    if (!inv || !inv->ChechPlayerHand() || !takeable(other)) return;
+    offerPick(other);
+}
+
+void PlayerInteractionsController::onTriggerExit(Collider& other) {
+    if (!other.compareTag("Item")) return;
+    m_inReach.leave(other);
+    // Only the offer of this item goes; a task spot's or another item's stays.
+    if (m_offered.get() != &other) return;
+    m_offered = nullptr;
+    if (Button* action = ActionBtn.get()) {
+        action->removeAllListeners();
+        action->gameObject().setActive(false);
+    }
+    offerNext();
+}
+
+bool PlayerInteractionsController::takeable(Collider& c) {
+    if (!c.inPhysicsWorld()) return false;
+    auto* settings = c.getComponent<::Item>();
+    // A used item (its task done) is spent; the scene's error for a missing Item comes on the tap.
+    if (settings && settings->TasDone) return false;
+    InventoryManager* inv = InventoryManager::instance.get();
+    Transform* hand = inv ? inv->ItemPickupInHand.get() : nullptr;
+    return !hand || c.transform().parent() != hand;
+}
+
+void PlayerInteractionsController::offerPick(Collider& other) {
     Button* action = m_report.need(ActionBtn, *this, "ActionBtn");
     if (!action) return;
     action->gameObject().setActive(true);
     action->removeAllListeners();
+    m_offered = &other;
     Ref<PlayerInteractionsController> self(this);
     Ref<Collider> entering(&other);
     // The carrying layer takes over before the pick pose starts.
     action->addListener([self, entering] {
         PlayerInteractionsController* c = self.get();
         Collider* col = entering.get();
-        if (!c || !col) return;
+        if (!c || !col || !c->takeable(*col)) return;
         if (auto* item = col->getComponent<::Item>()) item->PickItem(c->PlayerAnimator.get());
     });
     action->addListener([self, entering] {
@@ -57,12 +86,14 @@ void PlayerInteractionsController::onTriggerEnter(Collider& other) {
     });
 }
 
-void PlayerInteractionsController::onTriggerExit(Collider& other) {
-    if (!other.compareTag("Item")) return;
-    if (Button* action = ActionBtn.get()) {
-        action->removeAllListeners();
-        action->gameObject().setActive(false);
-    }
+void PlayerInteractionsController::offerNext() {
+    InventoryManager* inv = InventoryManager::instance.get();
+    if (!inv || !inv->ChechPlayerHand()) return;
+    for (const Ref<Collider>& r : m_inReach.all())
+        if (takeable(*r)) {
+            offerPick(*r);
+            return;
+        }
 }
 
 // ---- The pick -------------------------------------------------------------------------------
@@ -75,6 +106,15 @@ void PlayerInteractionsController::PickEnable(Collider* other) {
                        "'" + item.name() + "' is tagged \"Item\" but has no Item: it cannot be picked up");
         return;
     }
+    // Used up, or already carried, since the offer was made: the tap takes nothing.
+    if (!takeable(*other)) {
+        if (m_offered.get() == other) {
+            m_offered = nullptr;
+            show(ActionBtn.get(), false);
+        }
+        return;
+    }
+    m_offered = nullptr;
     if (Rigidbody* body = m_report.need(rb, *this, "rb")) body->setKinematic(true);
     setPose(true, true);
     Item = &item.transform();
@@ -114,11 +154,17 @@ void PlayerInteractionsController::dropOn(Button& drop) {
 // ---- The drop -------------------------------------------------------------------------------
 
 void PlayerInteractionsController::Drop() {
+    Transform* item = Item.get();
+    if (!item) return;  // nothing in the hand
     ::Item* settings = itemSettings("Drop");
     if (!settings) return;
-    Transform* item = Item.get();
     settings->DropEvent.invoke();
     setPose(false, false);
+    // A slot request for it that the pose has not carried out yet asks for nothing now.
+    if (DummyItem.get() == item) {
+        setBool("PutInBag", false);
+        DummyItem = nullptr;
+    }
     // A body of its own again, so it falls; an item dropped twice keeps the one it has.
     Rigidbody* own = item->gameObject().getComponent<Rigidbody>();
     if (!own || own->destroyPending()) item->gameObject().addComponent<Rigidbody>();
@@ -127,9 +173,11 @@ void PlayerInteractionsController::Drop() {
     Transform* hand = inv ? inv->ItemPickupInHand.get() : nullptr;
     int handIndex = hand && item->parent() == hand ? item->siblingIndex() : -1;
     item->setParent(nullptr, true);
+    Item = nullptr;
     show(DrobBtn.get(), false);
     settings->RestoreScale();
     if (inv) inv->DropItem(handIndex);
+    offerNext();
 }
 
 // ---- Slot requests --------------------------------------------------------------------------
@@ -154,15 +202,26 @@ void PlayerInteractionsController::PlaceItemInBag() {
 
 void PlayerInteractionsController::UpdatePickable(bool Status, Transform* PicableItem) {
     show(m_report.need(DrobBtn, *this, "DrobBtn"), Status);
-    show(m_report.need(ThrowBtn, *this, "ThrowBtn"), Status);
-    if (!Status) return;
+    // An item in the hand is dropped, never thrown: THROW (whose listener is some pickable's)
+    // is not offered for it, only taken away with it.
+    if (!Status) {
+        show(m_report.need(ThrowBtn, *this, "ThrowBtn"), false);
+        // In the bag: the hand holds nothing now, and can take what lies within reach.
+        Item = nullptr;
+        offerNext();
+        return;
+    }
     Item = PicableItem;
     if (Button* drop = DrobBtn.get()) dropOn(*drop);
 }
 
 void PlayerInteractionsController::DisablePutInBag() {
-    bool shown = DummyItem && DummyItem->gameObject().activeSelf();
-    bool value = shown ? !ItemStatus : ItemStatus;
+    InventoryManager* inv = InventoryManager::instance.get();
+    Transform* requested = DummyItem.get();
+    // An item that left the hand (a drop) before the pose came to this step keeps no pose up.
+    bool carried = requested && inv && requested->parent() == inv->ItemPickupInHand.get();
+    bool shown = carried && requested->gameObject().activeSelf();
+    bool value = carried && (shown ? !ItemStatus : ItemStatus);
     setBool("PutInBag", value);
     setPose(value, value);
     Log::info("ItemStatus", ItemStatus ? "True" : "False");

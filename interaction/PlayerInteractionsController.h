@@ -3,8 +3,14 @@
 // pose, whose later steps move it into the hand and offer the drop button), the take-out and
 // put-in-bag requests of the slot buttons, and the drop that puts the current item back into
 // the world.
+//
+// `Item` is the item in the hand: a drop or a put-in-bag empties it, so a task that needs an
+// item finds it only while the player holds it. Whenever the hand is free again, the nearest
+// item still within reach is offered (a dropped one too); an item whose task is done is never
+// offered again.
 #pragma once
 
+#include "interaction/TriggerOccupants.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
@@ -23,7 +29,7 @@ public:
     ph::Ref<ph::Button> ActionBtn;
     ph::Ref<ph::Button> DrobBtn;
     ph::Ref<ph::Button> ThrowBtn;
-    // The item last picked up or taken out; a drop or a put-in-bag leaves it named.
+    // The item in the hand: the one last picked up or taken out, until it is dropped or bagged.
     ph::Ref<ph::Transform> Item;
     int currentItemIndex = 0;
     ph::Ref<ph::Transform> DummyItem;
@@ -47,6 +53,13 @@ public:
 private:
     // The Item behaviour of the item named by `Item`, with one error when there is none.
     ::Item* itemSettings(const char* step);
+    // An item lying in the world that is still in play: a pick of it would take it.
+    bool takeable(ph::Collider& c);
+    void offerPick(ph::Collider& other);
+    // The hand is free again: the first takeable item within reach is offered.
+    void offerNext();
+    TriggerOccupants m_inReach;  // the "Item" colliders within the character's trigger
+    ph::Ref<ph::Collider> m_offered;
     class InventoryManager* inventory();
     // Makes the drop of the item in hand the button's one listener.
     void dropOn(ph::Button& drop);

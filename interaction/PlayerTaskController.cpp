@@ -4,6 +4,7 @@
 #include "antagonist/HexmasterTasksController.h"
 #include "core/GameManager.h"
 #include "cutscenes/DialogueManager.h"
+#include "interaction/HelpHint.h"
 #include "interaction/InventoryManager.h"
 #include "interaction/Item.h"
 #include "interaction/PlayerInteractionsController.h"
@@ -23,10 +24,49 @@ void PlayerTaskController::Setup() {
     if (GameObject* player = gm->Player.get()) PlayerAnimator = player->getComponent<Animator>();
     ActionBtn = gm->ActionButton;
     if (GameObject* her = gm->Dreda.get()) sightNew = her->getComponent<EnemySightNew>();
+    // A hint on the spot is the spot's to show: the task's line while it is on offer.
+    m_hint = getComponent<HelpHint>();
+    if (HelpHint* h = m_hint.get()) h->driveBySpot();
 }
 
 void PlayerTaskController::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Player")) return;
+    if (m_presence.enter(other)) refreshOffer(true);
+}
+
+void PlayerTaskController::onTriggerExit(Collider& other) {
+    if (!other.compareTag("Player")) return;
+    if (m_presence.leave(other)) left();
+}
+
+void PlayerTaskController::update() {
+    // A task started with nobody in the spot (by the scene) runs on; only a player who was in
+    // can walk away from it.
+    if (!m_wasInside) return;
+    if (!m_presence.any()) {
+        // Gone without a word: switched off or swapped for a double.
+        left();
+        return;
+    }
+    if (m_phase == Phase::Idle) refreshOffer(false);
+}
+
+void PlayerTaskController::left() {
+    m_wasInside = false;
+    if (m_phase == Phase::Working) breakOff();
+    withdraw();
+}
+
+void PlayerTaskController::refreshOffer(bool entered) {
+    if (entered) m_wasInside = true;
+    if (m_phase != Phase::Idle) return;
+    const bool now = ready();
+    if (!entered && now == m_offered) return;
+    if (HelpHint* h = m_hint.get()) h->Show(now);
+    if (!now) {
+        if (m_offered) withdraw();
+        return;
+    }
     Button* b = m_report.need(ActionBtn, *this, "ActionBtn");
     if (!b) return;
     b->gameObject().setActive(true);
@@ -35,17 +75,23 @@ void PlayerTaskController::onTriggerEnter(Collider& other) {
     b->addListener([self] {
         if (PlayerTaskController* spot = self.get()) spot->PerformTask();
     });
+    m_offered = true;
 }
 
-void PlayerTaskController::onTriggerExit(Collider& other) {
-    if (!other.compareTag("Player")) return;
+void PlayerTaskController::withdraw() {
+    if (!m_offered) return;
+    m_offered = false;
     if (Button* b = ActionBtn.get()) {
         b->gameObject().setActive(false);
         b->removeAllListeners();
     }
 }
 
-void PlayerTaskController::StopAll() { stopRoutines("PerformingTask"); }
+void PlayerTaskController::StopAll() {
+    stopRoutines("PerformingTask");
+    // Stopped before its work was done, the task can be done again.
+    if (m_phase == Phase::Working) m_phase = Phase::Idle;
+}
 
 Transform* PlayerTaskController::itemInHand() {
     InventoryManager* inventory = InventoryManager::instance.get();
@@ -57,8 +103,11 @@ Transform* PlayerTaskController::itemInHand() {
     return c->Item.get();
 }
 
+bool PlayerTaskController::ready() { return ObjectRequired.get() == itemInHand(); }
+
 void PlayerTaskController::PerformTask() {
-    if (ObjectRequired.get() != itemInHand()) {
+    if (m_phase != Phase::Idle) return;  // under way, or done
+    if (!ready()) {
         if (DialogueManager* d = DialogueManager::Instance.get()) d->LoadDialogue("Please Pick the required Item");
         else m_report.error(*this, "DialogueManager", "no DialogueManager is registered to say which item is needed");
         return;
@@ -68,9 +117,32 @@ void PlayerTaskController::PerformTask() {
     if (Button* b = ActionBtn.get()) b->gameObject().setActive(false);
 }
 
-void PlayerTaskController::beginTask() { startRoutine("PerformingTask", PerformingTask()); }
+void PlayerTaskController::beginTask() {
+    m_phase = Phase::Working;
+    withdraw();
+    startRoutine("PerformingTask", PerformingTask());
+}
 
-Routine PlayerTaskController::PerformingTask() { co_await nextFrame(); }
+void PlayerTaskController::finishTask() {
+    m_phase = Phase::Done;
+    if (HelpHint* h = m_hint.get()) h->Finish();
+}
+
+void PlayerTaskController::breakOff() {
+    stopRoutines("PerformingTask");
+    abandon();
+}
+
+void PlayerTaskController::abandon() {
+    undoWork();
+    m_phase = Phase::Idle;
+    Log::info("task broken off at ", gameObject().name());
+}
+
+Routine PlayerTaskController::PerformingTask() {
+    co_await nextFrame();
+    finishTask();
+}
 
 Animator* PlayerTaskController::animator(const char* step) {
     Animator* a = PlayerAnimator.get();
@@ -84,16 +156,20 @@ void PlayerTaskController::PutObjectUp() {
 
 // ---- Oiling the treadmill -------------------------------------------------------------------
 
-void PlayerTreadmillOiling::PerformTask() { beginTask(); }
+void PlayerTreadmillOiling::PerformTask() {
+    if (phase() == Phase::Idle) beginTask();
+}
 
 Routine PlayerTreadmillOiling::PerformingTask() {
     if (Animator* a = animator("the oiling pose")) {
+        m_layerWeight = a->getLayerWeight(1);
         a->setBool(AnimationBool, true);
         a->setLayerWeight(1, 0.0f);
     }
     co_await seconds(1.0);
     TaskEvent.invoke();
     co_await seconds(3.0);
+    finishTask();
     AfterTaskDoneEvent.invoke();
     if (GameManager* gm = GameManager::Instance.get()) gm->TaskDone = true;
     co_await seconds(5.0);
@@ -103,6 +179,13 @@ Routine PlayerTreadmillOiling::PerformingTask() {
         her->SetSpecificIndex(ThisTask);
     }
     Log::info("TaskEvent is invoked");
+}
+
+void PlayerTreadmillOiling::undoWork() {
+    if (Animator* a = PlayerAnimator.get()) {
+        a->setBool(AnimationBool, false);
+        a->setLayerWeight(1, m_layerWeight);
+    }
 }
 
 // ---- Putting an item down -------------------------------------------------------------------
@@ -118,12 +201,18 @@ Routine PuttingObject::PerformingTask() {
         m_report.error(*this, "interactionsController", "no interaction controller is registered with the inventory: nothing to put down");
         co_return;
     }
-    c->Drop();
-    if (Transform* item = c->Item.get()) {
-        if (Transform* at = m_report.need(ObjectPosition, *this, "ObjectPosition"))
-            item->setPositionAndRotation(at->position(), at->rotation());
-        if (auto* settings = item->gameObject().getComponent<Item>()) settings->setEnabled(false);
+    Transform* item = c->Item.get();
+    // Put away meanwhile (dropped, or into the bag): there is nothing to put down.
+    if (!item || item != ObjectRequired.get()) {
+        abandon();
+        co_return;
     }
+    // Used: it stays where it is put, and no pick offers it again.
+    if (auto* settings = item->gameObject().getComponent<Item>()) settings->TaskCompleted();
+    c->Drop();
+    if (Transform* at = m_report.need(ObjectPosition, *this, "ObjectPosition"))
+        item->setPositionAndRotation(at->position(), at->rotation());
+    finishTask();
     AfterTaskDoneEvent.invoke();
 }
 
@@ -146,7 +235,12 @@ Routine TyreOpening::PerformingTask() {
     if (GameObject* tyre = CarTire.get()) tyre->setActive(false);
     if (GameObject* opened = m_report.need(OpenedTire, *this, "OpenedTire")) opened->setActive(true);
     if (UserControl* c = userControl.get()) c->setEnabled(true);
+    finishTask();
     AfterTaskDoneEvent.invoke();
+}
+
+void TyreOpening::undoWork() {
+    if (UserControl* c = userControl.get()) c->setEnabled(true);
 }
 
 // ---- Registration ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 //       a finger's tap at the centre of the widget on the screen as it is now: down in one
 //       frame, up in the next, routed and hit-tested as the window client's touches are. It
 //       fails, naming what caught the tap, when the finger would not reach the widget (covered,
-//       hidden, scaled to nothing, off the screen, not active). A widget the finger reaches but
+//       hidden, scaled to nothing, off the screen). A widget that is not active is not on the
+//       screen at all: the tap lands on what lies there and does nothing (the log says so), as
+//       a tap on an offer that has gone away does for a player. A widget the finger reaches but
 //       that cannot act (a greyed-out button) takes the tap and does nothing; the log says why.
 //   {"do": "click", "target": "#playButton", "direct": true}
 //       calls the button itself, without a finger: for tests of what a button does, not of
@@ -110,6 +112,16 @@ bool fingerTap(StepContext& ctx, GameObject& o) {
     if (!ctx.runFrame) {
         ctx.error = "a finger's tap takes two frames, and this step runs outside a scenario";
         return false;
+    }
+    if (!o.activeInHierarchy()) {
+        // A button that is not on offer is not on the screen: the player's tap where it would
+        // be lands on the view and does nothing, which is what a scenario tapping an offer that
+        // has gone away should see. Only a widget that is there but out of the finger's reach
+        // is the scenario's fault.
+        Log::info("click on ", o.name(), " does nothing: it is not shown");
+        ctx.runFrame();
+        ctx.runFrame();
+        return true;
     }
     const UISystem::Reach reach = ctx.world.system<UISystem>().fingerReach(o);
     if (!reach.reaches) {

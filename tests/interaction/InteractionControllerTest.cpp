@@ -63,7 +63,10 @@ TEST_F(InteractionController, ThePickFlowRunsInItsOrder) {
     EXPECT_TRUE(shown(throwBtn));
     EXPECT_FALSE(animator->getBool("Pick"));
     EXPECT_FALSE(animator->getBool("InHand"));
-    EXPECT_EQ(controller->Item.get(), &key.transform());  // a drop leaves it named
+    // The hand holds nothing now; the key lies within reach and is offered again.
+    EXPECT_EQ(controller->Item.get(), nullptr);
+    EXPECT_TRUE(shown(actionBtn));
+    EXPECT_EQ(actionBtn->listenerCount(), 2);
 }
 
 TEST_F(InteractionController, WalkingAwayBeforeTheTapWithdrawsTheOffer) {
@@ -134,4 +137,61 @@ TEST_F(InteractionController, ATaggedObjectWithoutItemIsOfferedButTheTapOnlySays
     EXPECT_FALSE(body->isKinematic());
     EXPECT_FALSE(animator->getBool("Pick"));
     EXPECT_EQ(controller->Item.get(), nullptr);
+}
+
+TEST_F(InteractionController, AUsedItemIsNeitherOfferedNorTaken) {
+    // Used before the player comes near, or between the offer and the tap.
+    for (bool beforeTheOffer : {true, false}) {
+        SCOPED_TRACE(beforeTheOffer);
+        Item& hammer = item(beforeTheOffer ? "UsedHammer" : "HammerUsedMeanwhile", {0, 1, 5});
+        if (beforeTheOffer) hammer.TaskCompleted();
+        hammer.transform().setPosition({0, 1, 0.6f});
+        step();
+        EXPECT_EQ(shown(actionBtn), !beforeTheOffer);
+        if (!beforeTheOffer) hammer.TaskCompleted();
+        actionBtn->click();
+        step();
+        EXPECT_FALSE(animator->getBool("Pick"));
+        EXPECT_FALSE(body->isKinematic());
+        EXPECT_EQ(controller->Item.get(), nullptr);
+        EXPECT_NE(hammer.transform().parent(), hand);
+        hammer.gameObject().setActive(false);
+        step();
+    }
+}
+
+TEST_F(InteractionController, ADropBeforeThePutInBagPoseLeavesNoPoseUp) {
+    Item& key = item("Key");
+    carry(key);
+    step();  // the slot button starts
+    slot(0)->getComponent<Button>()->click();  // asks to take out what is out: nothing
+    slot(0)->getComponent<Button>()->click();  // asks to put it in the bag
+    ASSERT_TRUE(animator->getBool("PutInBag"));
+    controller->Drop();
+    EXPECT_FALSE(animator->getBool("PutInBag"));
+    // The pose's later steps, if they come all the same, find the key gone and put nothing up.
+    controller->PlaceItemInBag();
+    controller->DisablePutInBag();
+    for (const char* b : {"PutInBag", "Pick", "InHand"}) EXPECT_FALSE(animator->getBool(b)) << b;
+    EXPECT_TRUE(key.gameObject().activeSelf());
+    EXPECT_EQ(key.transform().parent(), nullptr);
+    EXPECT_EQ(controller->Item.get(), nullptr);
+}
+
+TEST_F(InteractionController, AnItemLeavingReachTakesAwayOnlyItsOwnOffer) {
+    Item& key = item("Key");
+    carry(key);
+    Item& oil = item("Oil", {0, 1, 0.6f});
+    step();
+    ASSERT_FALSE(shown(actionBtn));  // hand full: the oil is not offered
+    // Another offer (a task spot's) on the shared button.
+    actionBtn->gameObject().setActive(true);
+    actionBtn->removeAllListeners();
+    int spotTaps = 0;
+    actionBtn->addListener([&] { ++spotTaps; });
+    oil.transform().setPosition({0, 1, 5});
+    step();
+    EXPECT_TRUE(shown(actionBtn));
+    actionBtn->click();
+    EXPECT_EQ(spotTaps, 1);
 }

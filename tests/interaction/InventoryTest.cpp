@@ -66,7 +66,7 @@ TEST_F(Inventory, TheFirstTapOnAJustPickedItemChangesNothingAndTheSecondPutsItIn
     EXPECT_FALSE(key.gameObject().activeSelf());
     EXPECT_FALSE(shown(dropBtn));
     EXPECT_FALSE(shown(throwBtn));
-    EXPECT_EQ(controller->Item.get(), &key.transform());  // a put-in-bag leaves it named
+    EXPECT_EQ(controller->Item.get(), nullptr);  // in the bag, not in the hand
     controller->DisablePutInBag();
     for (const char* b : {"PutInBag", "Pick", "InHand"}) EXPECT_FALSE(animator->getBool(b)) << b;
     EXPECT_EQ(log.count("ItemStatusFalse"), 1);
@@ -88,7 +88,7 @@ TEST_F(Inventory, TakingOutABaggedItemWhileAnotherIsInHandSwapsThem) {
     EXPECT_EQ(inventory->ObjectIndex, 0);
     EXPECT_EQ(controller->Item.get(), &key.transform());
     EXPECT_TRUE(shown(dropBtn));
-    EXPECT_TRUE(shown(throwBtn));
+    EXPECT_FALSE(shown(throwBtn));  // an item in the hand is never thrown
     EXPECT_EQ(dropBtn->listenerCount(), 1);
     controller->DisablePutInBag();
     EXPECT_EQ(log.count("ItemStatusTrue"), 1);

@@ -1,6 +1,7 @@
 #include "antagonist/EnemySightNew.h"
 #include "antagonist/HexmasterTasksController.h"
 #include "cutscenes/DialogueManager.h"
+#include "interaction/HelpHint.h"
 #include "interaction/ObjectPlacement.h"
 #include "interaction/Objects.h"
 #include "interaction/PlayerTaskController.h"
@@ -100,41 +101,82 @@ TEST_F(TaskSpots, StandingInASpotOffersItsTaskAndLeavingWithdrawsIt) {
     EXPECT_EQ(actionBtn->listenerCount(), 0);
 }
 
-TEST_F(TaskSpots, APuttingSpotTappedWithAnotherItemOnlySaysWhichItIsMissing) {
-    Item& marbles = item("Marbles");
-    Item& oil = item("Oil");
-    auto& spot = this->spot<PuttingObject>("PutSpot", {0, 0, 5});
-    spot.ObjectRequired = &marbles.transform();
-    int events = 0;
-    spot.TaskEvent.addListener([&] { ++events; });
-    spot.AfterTaskDoneEvent.addListener([&] { ++events; });
-    carry(oil);
-    enter(spot);
-    actionBtn->click();
-    run(2.5);
-    EXPECT_EQ(typed(), "Please Pick the required Item");
-    EXPECT_TRUE(shown(actionBtn));
-    EXPECT_EQ(events, 0);
-    EXPECT_EQ(oil.transform().parent(), hand);
-}
-
-TEST_F(TaskSpots, ASpotThatNeedsNoItemTakesTheTaskOnlyBeforeAnyPick) {
-    for (bool picked : {false, true}) {
-        SCOPED_TRACE(picked);
-        auto& spot = this->spot<PlayerTaskController>(picked ? "AfterPick" : "BeforePick", {0, 0, 5});
-        int started = 0;
-        spot.TaskEvent.addListener([&] { ++started; });
-        if (picked) {
-            Item& key = item("Key");
-            carry(key);
-            controller->Drop();  // a drop leaves the controller naming it
+TEST_F(TaskSpots, ASpotOffersItsTaskOnlyWhileTheItemItNeedsIsInTheHand) {
+    // What the hand holds as the player walks in, and whether USE is offered then.
+    struct Case {
+        const char* name;
+        bool needsItem;    // ObjectRequired is the marbles
+        const char* held;  // "marbles", "oil", "dropped", "bagged" or "" (empty hands)
+        bool offered;
+    };
+    const Case cases[] = {
+        {"NeedsMarblesHoldsThem", true, "marbles", true},
+        {"NeedsMarblesHoldsOil", true, "oil", false},
+        {"NeedsMarblesDroppedThem", true, "dropped", false},
+        {"NeedsMarblesBaggedThem", true, "bagged", false},
+        {"NeedsMarblesEmptyHands", true, "", false},
+        {"NeedsNothingEmptyHands", false, "", true},
+        {"NeedsNothingDroppedSomething", false, "dropped", true},
+        {"NeedsNothingHoldsOil", false, "oil", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogue->Dialogue->text.clear();
+        Item& marbles = item(std::string("Marbles") + c.name);
+        Item& oil = item(std::string("Oil") + c.name);
+        auto& spot = this->spot<PuttingObject>(std::string("Spot") + c.name, {0, 0, 5});
+        if (c.needsItem) spot.ObjectRequired = &marbles.transform();
+        int events = 0;
+        spot.TaskEvent.addListener([&] { ++events; });
+        const std::string held = c.held;
+        if (held == "marbles" || held == "dropped" || held == "bagged") carry(marbles);
+        if (held == "oil") carry(oil);
+        if (held == "dropped") controller->Drop();
+        if (held == "bagged") {
+            tapSlot(panel->childCount() - 1);  // asks to take out what is out: nothing
+            tapSlot(panel->childCount() - 1);  // into the bag
         }
         enter(spot);
-        actionBtn->click();
-        EXPECT_EQ(started, picked ? 0 : 1);
-        EXPECT_EQ(shown(actionBtn), picked);
+        EXPECT_EQ(shown(actionBtn), c.offered);
+        // Tapped anyway (a late tap, or the scene calling it), a spot without its item only says so.
+        spot.PerformTask();
+        EXPECT_EQ(events, c.offered ? 1 : 0);
+        run(2.5);  // typed out
+        if (!c.offered) EXPECT_EQ(typed(), "Please Pick the required Item");
         leave();
+        spot.gameObject().setActive(false);
+        // Empty hands and bag for the next case.
+        while (hand->childCount() > 0) {
+            Transform* carried = hand->child(0);
+            carried->gameObject().setActive(true);
+            controller->Item = carried;
+            inventory->ObjectIndex = 0;
+            controller->Drop();
+            carried->gameObject().setActive(false);
+        }
+        run(0.6);  // the slots renumber
     }
+}
+
+TEST_F(TaskSpots, TheOfferFollowsTheHandWhileThePlayerStandsInTheSpot) {
+    Item& marbles = item("Marbles");
+    auto& spot = this->spot<PuttingObject>("PutSpot", {0, 0, 5});
+    spot.ObjectRequired = &marbles.transform();
+    auto& hint = spot.gameObject().addComponent<HelpHint>();
+    hint.Text = "Tap USE to put the marbles";
+    hint.Wanting = "Bring the marbles";
+    spot.Setup();
+    enter(spot);
+    EXPECT_FALSE(shown(actionBtn));
+    EXPECT_EQ(helpLabel->text, "Bring the marbles");
+    carry(marbles);
+    step();
+    EXPECT_TRUE(shown(actionBtn));
+    EXPECT_EQ(helpLabel->text, "Tap USE to put the marbles");
+    controller->Drop();
+    step();
+    EXPECT_FALSE(shown(actionBtn));
+    EXPECT_EQ(helpLabel->text, "Bring the marbles");
 }
 
 TEST_F(TaskSpots, TheTreadmillRoutineRunsOnItsClockFromTheTap) {
@@ -155,7 +197,10 @@ TEST_F(TaskSpots, TheTreadmillRoutineRunsOnItsClockFromTheTap) {
     actionBtn->click();
     EXPECT_TRUE(animator->getBool("Spray"));
     EXPECT_FLOAT_EQ(animator->getLayerWeight(1), 0);
-    EXPECT_TRUE(shown(actionBtn));  // it stays offered
+    EXPECT_FALSE(shown(actionBtn));  // under way: nothing more to tap
+    actionBtn->click();
+    spot.PerformTask();  // nor does a second start run another oiling
+    EXPECT_EQ(spot.runningRoutines("PerformingTask"), 1);
     run(4.1);
     EXPECT_NEAR(taskAt - tap, 1.0, 0.021);
     EXPECT_NEAR(doneAt - tap, 4.0, 0.021);
@@ -169,7 +214,42 @@ TEST_F(TaskSpots, TheTreadmillRoutineRunsOnItsClockFromTheTap) {
     EXPECT_TRUE(sight->waypoints[2]->activeSelf());
     EXPECT_EQ(log.count("TaskEvent is invoked"), 1);
     EXPECT_TRUE(animator->getBool("Spray"));  // nothing puts the pose back
+    // Done: walking out and in again offers nothing.
+    leave();
+    enter(spot);
+    EXPECT_FALSE(shown(actionBtn));
+    EXPECT_EQ(spot.phase(), PlayerTaskController::Phase::Done);
 }
+
+TEST_F(TaskSpots, WalkingOutBeforeTheWorkIsDoneBreaksTheTaskOff) {
+    auto& spot = this->spot<PlayerTreadmillOiling>("Oiling", {0, 0, 5});
+    spot.AnimationBool = "Spray";
+    animator->setLayerWeight(1, 1);
+    int done = 0;
+    spot.AfterTaskDoneEvent.addListener([&] { ++done; });
+    enter(spot);
+    actionBtn->click();
+    run(2);
+    leave();
+    EXPECT_FALSE(animator->getBool("Spray"));  // the pose goes back
+    EXPECT_FLOAT_EQ(animator->getLayerWeight(1), 1);
+    run(10);
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(gm->TaskDone);
+    EXPECT_EQ(log.count("TaskEvent is invoked"), 0);
+    // Back in the spot, the task is offered again and runs its whole course.
+    enter(spot);
+    ASSERT_TRUE(shown(actionBtn));
+    actionBtn->click();
+    run(4.1);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(gm->TaskDone);
+    // Walking out after the work is done changes nothing: she is still sent.
+    leave();
+    run(5);
+    EXPECT_EQ(log.count("TaskEvent is invoked"), 1);
+}
+
 
 TEST_F(TaskSpots, PuttingDropsTheItemAtItsPlaceOneSecondAfterTheTap) {
     Item& marbles = item("Marbles");
@@ -179,10 +259,7 @@ TEST_F(TaskSpots, PuttingDropsTheItemAtItsPlaceOneSecondAfterTheTap) {
     spot.ObjectPosition = &mark.transform();
     spot.ObjectRequired = &marbles.transform();
     int taskEvents = 0, done = 0;
-    spot.TaskEvent.addListener([&] {
-        ++taskEvents;
-        EXPECT_TRUE(shown(actionBtn));  // hidden right after the list
-    });
+    spot.TaskEvent.addListener([&] { ++taskEvents; });
     spot.AfterTaskDoneEvent.addListener([&] { ++done; });
     carry(marbles);
     enter(spot);
@@ -197,7 +274,17 @@ TEST_F(TaskSpots, PuttingDropsTheItemAtItsPlaceOneSecondAfterTheTap) {
     EXPECT_EQ(marbles.transform().parent(), nullptr);
     EXPECT_EQ(panel->childCount(), 0);
     EXPECT_FALSE(marbles.enabled());
+    EXPECT_TRUE(marbles.TasDone);
     EXPECT_LT((marbles.transform().position() - Vec3{2, 0.5f, 7}).length(), 0.05f);
+    // Used: the spot offers nothing more, and the marbles beside it are not offered either.
+    EXPECT_EQ(controller->Item.get(), nullptr);
+    EXPECT_FALSE(shown(actionBtn));
+    leave();
+    player->transform().setPosition({2, 0, 6.5f});
+    step(2);
+    EXPECT_FALSE(shown(actionBtn));
+    enter(spot);
+    EXPECT_FALSE(shown(actionBtn));
 }
 
 TEST_F(TaskSpots, OpeningATyreHoldsThePlayerForTwoSeconds) {
@@ -234,18 +321,19 @@ TEST_F(TaskSpots, StopAllAndAPauseHaltTheRoutines) {
     spot.TaskEvent.addListener([&] { ++tasks; });
     enter(spot);
     actionBtn->click();
-    actionBtn->click();  // started twice: two routines
-    EXPECT_EQ(spot.runningRoutines("PerformingTask"), 2);
+    EXPECT_EQ(spot.runningRoutines("PerformingTask"), 1);
     world.time().timeScale = 0;
     run(5);
     EXPECT_EQ(tasks, 0);
     world.time().timeScale = 1;
     run(1.05);
-    EXPECT_EQ(tasks, 2);
+    EXPECT_EQ(tasks, 1);
     spot.StopAll();
     EXPECT_EQ(spot.runningRoutines("PerformingTask"), 0);
     run(10);
     EXPECT_FALSE(gm->TaskDone);
+    // Stopped before its work was done, the task can be started again.
+    EXPECT_EQ(spot.phase(), PlayerTaskController::Phase::Idle);
 }
 
 // ---- Placement spots --------------------------------------------------------------------------
@@ -290,22 +378,51 @@ protected:
 
 }  // namespace
 
-TEST_F(Placement, NothingIsOfferedWithoutACarriedObjectNorWhenOnePickedInside) {
+TEST_F(Placement, PutIsOfferedExactlyWhileAnObjectIsCarriedInTheSpot) {
     enter(*place);
     EXPECT_FALSE(shown(actionBtn1));
     Objects& b = bucket();
     pickUp(b);
     ASSERT_EQ(gm->Object.get(), &b.gameObject());
-    step(5);
-    EXPECT_FALSE(shown(actionBtn1));
-    leave();
-    enter(*place);
+    step();
+    EXPECT_TRUE(shown(actionBtn1));  // picked inside: offered at once
+    dropBtn->click();
+    step();
+    EXPECT_FALSE(shown(actionBtn1));  // dropped: nothing to put
+    pickUp(b);
+    step();
     EXPECT_TRUE(shown(actionBtn1));
-    EXPECT_EQ(log.count("triggerenter"), 1);
     leave();
     EXPECT_FALSE(shown(actionBtn1));
     EXPECT_EQ(actionBtn1->listenerCount(), 1);  // kept for a late tap
     EXPECT_GE(log.count("triggerexit"), 1);
+    enter(*place);
+    EXPECT_TRUE(shown(actionBtn1));
+    EXPECT_EQ(log.count("triggerenter"), 1);
+}
+
+TEST_F(Placement, APlacedSpotIsDone) {
+    auto& hint = place->gameObject().addComponent<HelpHint>();
+    hint.Text = "Tap PUT to put the bucket";
+    place->start();
+    Objects& first = bucket();
+    pickUp(first);
+    enter(*place);
+    EXPECT_EQ(helpLabel->text, "Tap PUT to put the bucket");
+    actionBtn1->click();
+    EXPECT_TRUE(place->placedAlready());
+    EXPECT_EQ(helpLabel->text, "");  // what it asked is done
+    int placed = 0;
+    place->objectplacementtrigger.addListener([&] { ++placed; });
+    leave();
+    Objects& second = bucket();
+    pickUp(second);
+    enter(*place);
+    EXPECT_FALSE(shown(actionBtn1));
+    EXPECT_EQ(helpLabel->text, "");
+    place->objectPlacement();
+    EXPECT_EQ(placed, 0);
+    EXPECT_EQ(gm->Object.get(), &second.gameObject());
 }
 
 TEST_F(Placement, APlacementShowsTheCopyAndTakesTheCarriedObject) {

@@ -232,7 +232,8 @@ TEST(ScenarioRunner, AClickIsAFingersTapThatFailsNamingWhatCaughtIt) {
          "#hidden cannot be tapped at (1040, 560): a group above it is invisible to the pointer"},
         {R"({"frame": 0, "do": "click", "target": "#shrunk"})", 1, "#shrunk cannot be tapped at (240, 160): it is scaled to nothing"},
         {R"({"frame": 0, "do": "click", "target": "#off"})", 1, "#off cannot be tapped at (1540, 360): its centre is off the screen"},
-        {R"({"frame": 0, "do": "click", "target": "#inactive"})", 1, "#inactive cannot be tapped at (640, 160): it is not active"},
+        // A button not on offer is not on the screen: the tap does nothing, and is no fault.
+        {R"({"frame": 0, "do": "click", "target": "#inactive"})", 1, nullptr},
         // A greyed-out button takes the finger and does nothing, as on a phone.
         {R"({"frame": 0, "do": "click", "target": "#grey"})", 1, nullptr},
         {R"({"frame": 0, "do": "click", "target": "#bar"})", 1, "#bar cannot be tapped at (640, 20): it has no Button"},

@@ -232,9 +232,24 @@ def player_controller():
     # Standing, walking and running by the stick; the actions by the interaction booleans and
     # triggers; falls, shocks and death from anywhere. Every base state that is not a push
     # holds "PushValue" at 0, so a pushing character only moves while it pushes.
-    gait = [to("Walk", cond("Forward", "greater", 0.05))]
-    actions = [
-        to("Reach", cond("Pick", "true")),
+    #
+    # "Pick" stays true from a pick until the item leaves the hand or a slot request settles
+    # the pose, so after the pick pose the kid stands, walks and runs in the holding states,
+    # which never start the pick again; from them a slot tap's "PutInBag" plays the put-in-bag
+    # pose, and a drop ("Pick" false) leads back to the empty-handed ones. Every action returns
+    # to whichever of the two the booleans say.
+    def gait(prefix):
+        return [to(prefix + "Walk", cond("Forward", "greater", 0.05))]
+
+    def back(*conditions):
+        """Back from an action: to the holding states while "Pick" is still up, else to Idle."""
+        return [to("HoldIdle", *conditions, cond("Pick", "true"), exit_time=1.0), to("Idle", *conditions, exit_time=1.0)]
+
+    def held_back(*conditions):
+        """Back from an action that lasts while a boolean holds."""
+        return [to("HoldIdle", *conditions, cond("Pick", "true")), to("Idle", *conditions)]
+
+    carrying = [
         to("PutInBag", cond("PutInBag", "true")),
         to("Spray", cond("Spray", "true")),
         to("PushBegin", cond("Push", "true")),
@@ -242,26 +257,32 @@ def player_controller():
         to("Work", cond("Work")),
         to("Throw", cond("Throw")),
     ]
-    back = [to("Idle", exit_time=1.0)]
+    actions = [to("Reach", cond("Pick", "true"))] + carrying
+    put_down = [to("Idle", cond("Pick", "false"))]
     base = [
-        state("Idle", M.idle(3.0), 6.0, transitions=actions + gait, curves=ZERO_PUSH),
+        state("Idle", M.idle(3.0), 6.0, transitions=actions + gait(""), curves=ZERO_PUSH),
         state("Walk", M.walk(0.8), 0.8, transitions=actions + [to("Run", cond("Forward", "greater", 0.6)),
                                                                 to("Idle", cond("Forward", "less", 0.05))], curves=ZERO_PUSH),
         state("Run", M.run(0.5), 0.5, transitions=actions + [to("Walk", cond("Forward", "less", 0.55))], curves=ZERO_PUSH),
         # The pick flow's steps run on these poses' events, in the order the interaction
         # controller expects: the item to the hand, placed, the body free again.
-        state("Reach", M.reach_down(), 1.0, loop=False, transitions=[to("Idle", cond("Pick", "false"))], curves=ZERO_PUSH,
+        state("Reach", M.reach_down(), 1.0, loop=False, transitions=[to("HoldIdle", exit_time=1.0)], curves=ZERO_PUSH,
               events=[event(0.4, "PickItem"), event(0.6, "PlaceItem"), event(0.9, "PickDisable")]),
-        state("PutInBag", M.put_in_bag(), 0.6, loop=False, transitions=[to("Idle", cond("PutInBag", "false"))], curves=ZERO_PUSH,
+        state("HoldIdle", M.idle(3.0), 6.0, transitions=put_down + carrying + gait("Hold"), curves=ZERO_PUSH),
+        state("HoldWalk", M.walk(0.8), 0.8, transitions=put_down + carrying + [
+            to("HoldRun", cond("Forward", "greater", 0.6)), to("HoldIdle", cond("Forward", "less", 0.05))], curves=ZERO_PUSH),
+        state("HoldRun", M.run(0.5), 0.5, transitions=put_down + carrying + [to("HoldWalk", cond("Forward", "less", 0.55))],
+              curves=ZERO_PUSH),
+        state("PutInBag", M.put_in_bag(), 0.6, loop=False, transitions=back(), curves=ZERO_PUSH,
               events=[event(0.3, "PlaceItemInBag"), event(0.5, "DisablePutInBag")]),
-        state("Spray", M.spray(0.5), 0.5, transitions=[to("Idle", cond("Spray", "false"))], curves=ZERO_PUSH),
-        state("PutObjectUp", M.put_object_up(1.0), 1.0, loop=False, transitions=back, curves=ZERO_PUSH),
-        state("Work", M.kneel_work(0.5), 2.0, transitions=back, curves=ZERO_PUSH),
-        state("Throw", M.throw(0.8), 0.8, loop=False, transitions=back, curves=ZERO_PUSH),
+        state("Spray", M.spray(0.5), 0.5, transitions=held_back(cond("Spray", "false")), curves=ZERO_PUSH),
+        state("PutObjectUp", M.put_object_up(1.0), 1.0, loop=False, transitions=back(), curves=ZERO_PUSH),
+        state("Work", M.kneel_work(0.5), 2.0, transitions=back(), curves=ZERO_PUSH),
+        state("Throw", M.throw(0.8), 0.8, loop=False, transitions=back(), curves=ZERO_PUSH),
         state("PushBegin", M.push_pose(0.9), 0.4, loop=False,
-              transitions=[to("Idle", cond("Push", "false")), to("Pushing", exit_time=1.0)],
+              transitions=held_back(cond("Push", "false")) + [to("Pushing", exit_time=1.0)],
               curves={"PushValue": [[0, 0], [0.4, 1.0]]}),
-        state("Pushing", M.push_pose(0.9), 0.9, transitions=[to("Idle", cond("Push", "false"))],
+        state("Pushing", M.push_pose(0.9), 0.9, transitions=held_back(cond("Push", "false")),
               curves={"PushValue": [[0, 1.0]]}),
         state("Falling", M.fall_back(0.8), 0.8, loop=False, transitions=[to("Down", exit_time=1.0)], curves=ZERO_PUSH),
         state("Shocked", M.shock(2.5, 2.0, None), 2.5, loop=False, transitions=[to("Down", exit_time=1.0)], curves=ZERO_PUSH),
@@ -279,11 +300,12 @@ def player_controller():
         {"name": "LowerItem", "weight": 0, "default": "Carry",
          "states": [{"name": "Carry", "length": 1, "loop": True, "transforms": M.arms_only(M.carry_side())}]},
         # The treadmill oiling: its boolean stays set once the task has begun, so the pose plays
-        # once and the layer rests in a state with no curves of its own.
+        # once and the layer rests in a state with no curves of its own; a task broken off puts
+        # the boolean back and the pose stops.
         {"name": "Task", "weight": 1, "default": "None", "states": [
             {"name": "None", "length": 1, "loop": True, "transitions": [to("Oiling", cond("Oiling", "true"))]},
-            dict(state("Oiling", M.pour(0.8), 4.0, transitions=[to("Done", exit_time=1.0)])),
-            {"name": "Done", "length": 1, "loop": True},
+            dict(state("Oiling", M.pour(0.8), 4.0, transitions=[to("None", cond("Oiling", "false")), to("Done", exit_time=1.0)])),
+            {"name": "Done", "length": 1, "loop": True, "transitions": [to("None", cond("Oiling", "false"))]},
         ]},
     ]
     params = [

@@ -33,6 +33,7 @@ CAM = "/Cutscenes/CutsceneCamera"
 ACTORS = "/Cutscenes/Actors/"
 SET = "/Cutscenes/SetPieces/"
 OFFSTAGE = [0, -50, 0]
+CAT_WAITS = [2.8, 0, 12.2]   # level 2: by the garden table, out of the cage
 
 NAMES = [
     "UpdatedLevel1StartingTimeLine", "HexmasterTreadmillRunningTimeLine", "UpdatedHexmasterTreadmillFallingTimeLine",
@@ -123,6 +124,12 @@ class Timeline:
         if post:
             tr["postPlayback"] = post
         self.tracks.append(tr)
+        return self
+
+    def hide(self, target, post="restore"):
+        """Keeps an object out of the whole cutscene (the real one, while its double acts)."""
+        self.tracks.append({"type": "activation", "name": target.rsplit("/", 1)[-1], "target": target, "clips": [],
+                            "postPlayback": post})
         return self
 
     def until(self, target, t, post="inactive"):
@@ -220,8 +227,11 @@ def build():
     t.until("/House/Garden/Cage/Door/Lock", 1.9)
     t.show(SET + "BrokenLock", 1.9, post="active")
     t.turn_local("/House/Garden/Cage/Door", [(0, [0, 0, 0]), (2.0, [0, 0, 0]), (2.8, [0, 105, 0])], "CageDoor")
-    t.actor("CatActor", [(0, [9.0, 0.1, 14.6], 180), (2.6, [9.0, 0.1, 14.6], 180), (4.0, [7.6, 0, 12.2], 220)],
-            [(0, "Hiss"), (2.6, "Run")])
+    # Out of the cage and off to the garden table, where the real cat waits for her from now on.
+    t.actor("CatActor", [(0, [9.0, 0.1, 14.6], 180), (2.6, [9.0, 0.1, 14.6], 180), (3.2, [7.6, 0, 12.2], 260),
+                         (4.0, CAT_WAITS, 250)], [(0, "Hiss"), (2.6, "Run")])
+    t.hide("/Cat", post="active")
+    t.move("/Cat", [(0, CAT_WAITS, 250)])
     t.cam((0, [7.2, 1.5, 11.3], [9.0, 0.7, 13.8]), (4.0, [6.6, 1.7, 10.8], [8.4, 0.5, 13.2]))
     t.sound((0.7, "cage_break"), (1.8, "cage_break"), (2.3, "cat_meow"))
     T[23] = t.back_to_play()
@@ -229,13 +239,15 @@ def build():
     t = Timeline(24, 5.0).begin()
     t.actor("TeacherActor", [(0, [-1.0, 0, 11.0], 90), (1.5, [1.6, 0, 11.0], 90), (5.0, [1.8, 0, 11.0], 60)],
             [(0, "Walk"), (1.5, "Frightened"), (3.2, "Fall")])
-    t.actor("CatActor", [(0, [3.2, 0, 12.6], 250), (1.2, [3.2, 0, 12.6], 250), (1.9, [2.0, 0.3, 11.2], 250),
+    t.hide("/Cat")
+    t.actor("CatActor", [(0, CAT_WAITS, 250), (1.2, CAT_WAITS, 250), (1.9, [2.0, 0.3, 11.2], 250),
                          (5.0, [2.0, 0.3, 11.2], 250)], [(0, "Hiss"), (1.2, "Pounce")])
     t.cam((0, [-2.5, 1.6, 8.8], [1.0, 1.0, 11.5]), (5.0, [-0.5, 1.4, 8.9], [2.0, 0.6, 11.2]))
     t.sound((1.1, "cat_hiss"), (1.6, "voice_teacher_scream"), (3.4, "fall_thud"))
     T[24] = t.chain(4)
 
     t = Timeline(4, 5.0).begin()
+    t.hide("/Cat")
     t.actor("TeacherActor", [(0, [1.8, 0, 11.0], 60)], [(0, "Lie")])
     t.actor("CatActor", [(0, [2.0, 0.3, 11.2], 250), (5.0, [3.5, 0, 13.4], 30)], [(0, "Hiss"), (2.5, "Run")])
     t.kid([(0, [-1.2, 0, 13.8], 120)], [(0, "Cheer")])
@@ -253,7 +265,8 @@ def build():
     T[5] = t.back_to_play()
 
     t = Timeline(26, 4.0).begin()
-    t.show(SET + "CakeFirecracker", 0, 1.5)
+    # The bang uses the firecracker up: it does not come back beside the ruined cake.
+    t.until(SET + "CakeFirecracker", 1.5)
     t.show(SET + "Flash", 1.5, 1.8)
     t.until("/House/Kitchen/Cake", 1.5)
     t.show(SET + "CakeRuined", 1.5, post="active")

@@ -99,9 +99,14 @@ class Kit:
         return self.call("#" + activity_id(self.index), "Activity", "ActivityComplete", delay)
 
     def help(self, text):
-        """Shows a hint in the help label (the label stays until a door's help hides it or
-        another hint replaces it)."""
+        """Shows a line in the help label (it stays until a door's help hides it or another
+        line replaces it). A hint that asks for something is better a HelpHint (hint(),
+        passing_hint(), asked()), which goes once what it asks is done."""
         return [self.call("#helpLabel", "RichText", "setText", text), switch_on("#helpLabel")]
+
+    def clear_help(self):
+        """Takes whatever line the help label shows away."""
+        return [self.call("#helpLabel", "RichText", "setText", ""), switch_on("#helpLabel", False)]
 
     # ---- pieces ------------------------------------------------------------------------------
 
@@ -132,17 +137,30 @@ class Kit:
         return instance(PROPS + look + ".json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"tag": "Item", "components": (components or []) + [behaviour]})
 
+    # The list of each kind of spot that runs when its work is done.
+    DONE_LIST = {"ObjectPlacement": "objectplacementtrigger"}
+
     def spot(self, name, position, task, radius=0.6, rotation=None, also=None):
         """A glowing task spot (prefabs/house/props/task_spot.json) carrying a task behaviour such as
         PlayerTreadmillOiling, PuttingObject, TyreOpening or ObjectPlacement; `also`: more
-        behaviours on the spot (a TriggerEvent that shows a hint as the player steps in)."""
+        behaviours on the spot (its hint()). The spot shows its hint itself, and once its work
+        is done it stops glowing and its hint goes (and the item a putting task used up stops
+        glowing too)."""
+        task = dict(task)
+        done = self.DONE_LIST.get(task["type"], "AfterTaskDoneEvent")
+        # A putting task drops its item, which shows the item's glow; the item is used up.
+        used = [switch_on(task["ObjectRequired"] + "/Glow", False)] if task["type"] == "PuttingObject" else []
+        task[done] = self.spot_done(name) + used + task.get(done, [])
         return instance(PROPS + "task_spot.json", name=name, id=self.id(name), position=position,
                         rotation=rotation or [0, 0, 0], extra={"components": [task] + (also or [])})
 
-    def hint(self, text):
-        """A TriggerEvent that shows `text` in the help label when the player steps into the
-        object it sits on (a spot or an area)."""
-        return {"type": "TriggerEvent", "simpleTrigger": self.help(text)}
+    def hint(self, text, wanting=None, once=False, keep=0):
+        """A HelpHint: on a spot, the spot's line while its task is on offer (`wanting` while it
+        cannot be done yet: the item it needs is not in hand); on an area, the line the player
+        gets walking in. `once`: the first walk-in only; `keep`: seconds it stays."""
+        h = {"type": "HelpHint", "Text": text}
+        h.update({k: v for k, v in (("Wanting", wanting), ("Once", once), ("Keep", keep)) if v})
+        return h
 
     def door(self, name, door_ref, center, size, mode="SimpleDoor", fields=None):
         """The player's door button for a house door (DoorOpenClose): an area at `center` (world)
@@ -158,15 +176,26 @@ class Kit:
             {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0], "size": size}] + components)
 
     def passing_hint(self, name, position, size, text, keep=6):
-        """An area that shows `text` in the help label as the player steps in and takes it away
-        `keep` s later (for hints on the way, where nothing else would replace them)."""
-        return self.area(name, position, size, [{"type": "TriggerEvent", "simpleTrigger": self.help(text), "timebool": True,
-                                                 "time": keep, "triggerEvent": [self.show("#helpLabel", False)]}])
+        """An area that shows `text` in the help label the first time the player steps in and
+        takes it away `keep` s later unless another line has replaced it (for hints on the way,
+        where nothing else would replace them). Walking through it again says nothing."""
+        return self.area(name, position, size, [self.hint(text, once=True, keep=keep)])
+
+    def asked(self, name, text):
+        """A hint shown by a call (show_hint) rather than by an area: for a line that asks for
+        something, which hint_done takes away once it is done."""
+        return node(name, id=self.id(name), components=[self.hint(text)])
+
+    def show_hint(self, name):
+        return self.call(self.ref(name), "HelpHint", "Show", True)
+
+    def hint_clear(self, name):
+        """Takes the hint `name`'s line away if it still shows; it can show again."""
+        return self.call(self.ref(name), "HelpHint", "Clear")
 
     def hint_done(self, name):
-        """Takes a passing hint out of play once what it asks for is done, so walking back through
-        its area does not ask again (its box off: a hint already showing still goes)."""
-        return self.call(self.ref(name), "BoxCollider", "setEnabled", False)
+        """What the hint `name` asks for is done: it shows no more, and goes if it still shows."""
+        return self.call(self.ref(name), "HelpHint", "Finish")
 
     def held_open(self, doors):
         """Her doors that stand open all level: (objects, opening calls). Her own door area
@@ -180,6 +209,19 @@ class Kit:
             name = "HoldOpen%d" % (k + 1)
             drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
             calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorOpen")]
+        return drivers, calls
+
+    def held_shut(self, doors):
+        """Her doors that stay shut all level, whatever she did to them before the level's
+        opening (she may start in her own door area, which has opened the door for her): her
+        areas off, the doors shut by a door driver each, their wings solid again (her area lets
+        her through an open wing). (objects, opening calls)."""
+        drivers, calls = [], []
+        for k, door in enumerate(doors):
+            name = "HoldShut%d" % (k + 1)
+            drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
+            calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorClose"),
+                      self.call(door + "/Wing", "MeshCollider", "setEnabled", True)]
         return drivers, calls
 
     def door_sides(self, name, door_ref, boxes, mode="SimpleDoor", fields=None):

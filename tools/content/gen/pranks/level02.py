@@ -10,14 +10,14 @@ GARDEN_TABLE = [1.6, 0, 11.0]  # her last movement point (gen/levels.py), where 
 def level(kit):
     break_lock = {
         "type": "PuttingObject", "ObjectRequired": kit.ref("Hammer"), "ObjectPosition": kit.ref("HammerRest"),
-        "AfterTaskDoneEvent": [kit.play(23), kit.show(kit.ref("CatWaits")), kit.call("#gm", "GameManager", "ActionDoneSound"),
-                               kit.show("#helpLabel", False)]}
+        "AfterTaskDoneEvent": [kit.play(23), kit.show(kit.ref("CatWaits")), kit.call("#gm", "GameManager", "ActionDoneSound")]}
     # The cat waits at the table once it is out; her capsule walking in sets it on her.
     cat_waits = kit.area("CatWaits", GARDEN_TABLE, [2.4, 2.0, 2.4], [
         {"type": "DredaTrigger", "TriggerEvents": [kit.play(24)]}], active=False)
     return {"objects": [
         kit.item("hammer", "Hammer", [12.3, 0.92, 18.2], "sprites/items/hammer.png", rotation=[0, 30, 0]),
-        kit.spot("CageSpot", [9.0, 0, 13.0], break_lock, also=[kit.hint("Tap USE to smash the lock")]),
+        kit.spot("CageSpot", [9.0, 0, 13.0], break_lock,
+                 also=[kit.hint("Tap USE to smash the lock", wanting="The lock needs the hammer from the shed")]),
         {"name": "HammerRest", "id": kit.id("HammerRest"), "position": [9.8, 0.3, 12.9]},
         cat_waits,
     ]}

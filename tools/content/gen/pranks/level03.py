@@ -42,7 +42,8 @@ def level(kit):
         *kit.her_door("KitchenDoor", "#kitchenDoor", KITCHEN_DOOR, KITCHEN_PASSING),
         kit.door_sides("StudyDoor", "#studyDoor", sides("StudyDoor", -1)),
         kit.pickable("firecracker", "Firecracker", [1.9, 0.8, -7.35]),
-        kit.spot("CakeSpot", [-8.85, 0, 4.6], cake, also=[kit.hint("Hide the firecracker in her cake")]),
+        kit.spot("CakeSpot", [-8.85, 0, 4.6], cake,
+                 also=[kit.hint("Hide the firecracker in her cake", wanting=cake["HelpText"])]),
         # Back at her table after the bang: she finds what is left of her cake.
         kit.area("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [
             {"type": "DredaTrigger", "TriggerEvents": [kit.play(6)]}], active=False),

@@ -15,6 +15,7 @@ from ..levels import LEVELS
 READING_POINT = 0          # her reading chair (BookReading)
 BEDROOM_POINT = 3          # her movement point in the bedroom
 BED_SPOT = [10.0, 0, 3.35]  # where the player stands to open the box (south of the bed)
+BED_WANTS = "Bring the box of rats from the shed"
 
 
 def bedroom_door(kit):
@@ -75,7 +76,7 @@ def open_box():
 
 def level(kit):
     squeaks = ([kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
-                kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] + kit.spot_done("BedSpot") +
+                kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] +
                kit.help("Out of her room - quick! Through the bathroom or the hall"))
     # Her ears draw her to bed, from her reading too.
     calls_her = kit.stop_reading(READING_POINT) + [
@@ -84,8 +85,9 @@ def level(kit):
     objects = [
         kit.pickable("rat_box", "RatBox", [12.3, 0.92, 18.15], [0, 180, 0], fields={"TaskEvent": [kit.hint_done("ShedHint")]}),
         kit.spot("BedSpot", BED_SPOT, {
-            "type": "ObjectPlacement", "Object": kit.ref("BoxOnBed"), "HelpText": "Bring the box of rats from the shed first",
-            "eventwait": 6, "objectplacementtrigger": squeaks, "WaitEvent": calls_her}),
+            "type": "ObjectPlacement", "Object": kit.ref("BoxOnBed"), "HelpText": BED_WANTS,
+            "eventwait": 6, "objectplacementtrigger": squeaks, "WaitEvent": calls_her},
+            also=[kit.hint("Tap PUT to open the box on her bed", wanting=BED_WANTS)]),
         node("BoxOnBed", id=kit.id("BoxOnBed"), active=False, position=[10.1, 0.6, 4.7], rotation=[0, -80, 0],
              children=open_box()),
         # Her bedroom point, armed by the rats: she walks in and finds them.

@@ -38,7 +38,7 @@ def pushers(kit):
                                 "type": "PushController", "Barier": "#barrier", "PushButton": "#pushButton",
                                 "ParkingTarget": kit.ref("ParkingTarget"), "carTrigger": kit.ref("CarTrigger"),
                                 "TargetReachedEvent": [kit.call("#gm", "GameManager", "ActivatePlayer"),
-                                                       kit.show(kit.ref("PushZone"), False), kit.show("#helpLabel", False)],
+                                                       kit.show(kit.ref("PushZone"), False)] + kit.clear_help(),
                                 "TaskCompletedEvent": [
                                     kit.say("The drive is shut. Now hide - she is coming out to her car!"),
                                     kit.show(kit.ref("LimpAway"), False), kit.show(kit.ref("LimpShut")),
@@ -71,10 +71,11 @@ def level(kit):
             "type": "TyreOpening", "ObjectRequired": kit.ref("Wrench"), "CarTire": "#car/TyreFL",
             "OpenedTire": "#car/TyreFLFlat",
             "TaskEvent": [kit.call("#car", "AudioSource", "playClip", "sounds/tyre_hiss.wav")],
-            "AfterTaskDoneEvent": [kit.show(kit.ref("TyreSpot"), False), kit.show(kit.ref("PushZone")),
+            "AfterTaskDoneEvent": [kit.show(kit.ref("PushZone")),
                                    kit.show(kit.ref("DriveAway"), False), kit.show(kit.ref("LimpAway")),
                                    kit.show(kit.ref("PushHint")),
-                                   kit.say("Pssss... flat! Now the barrier on the lawn - slide it across the drive.")]}),
+                                   kit.say("Pssss... flat! Now the barrier on the lawn - slide it across the drive.")]},
+                 also=[kit.hint("Tap USE to let the air out of her tyre", wanting="Her wrench is in the gym")]),
         push_zone,
         # Shown with the push zone once the tyre is flat.
         dict(kit.passing_hint("PushHint", [PUSH_FROM[0] - 0.4, 0, PUSH_FROM[2] + 2.8], [1.6, 2.0, 1.2],

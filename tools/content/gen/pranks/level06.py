@@ -33,12 +33,12 @@ def level(kit):
     bed = {"type": "ObjectPlacement", "Object": kit.ref("LighterOnBed"), "eventwait": 5,
            "HelpText": "Bring the lighter from the kitchen",
            "objectplacementtrigger": [kit.play(32), kit.say("It is burning! Out of her room - hide in the gym!")] +
-                                     kit.spot_done("BedSpot") + kit.help("Hide in the gym across the hall"),
+                                     kit.help("Hide in the gym across the hall"),
            "WaitEvent": smells_it}
     held, hold_calls = kit.held_open(["#kitchenDoor", "#bedroomDoor"])
     objects = [
-        kit.pickable("lighter", "Lighter", [-11.45, 0.91, 4.25], [0, 90, 0]),
-        kit.spot("BedSpot", BED_SPOT, bed, also=[kit.hint("Put the lighter to her bed")]),
+        kit.pickable("lighter", "Lighter", [-11.45, 0.91, 4.25], [0, 90, 0], fields={"TaskEvent": [kit.hint_done("KitchenHint")]}),
+        kit.spot("BedSpot", BED_SPOT, bed, also=[kit.hint("Put the lighter to her bed", wanting=bed["HelpText"])]),
         node("LighterOnBed", id=kit.id("LighterOnBed"), active=False, position=[9.6, 0.62, 4.1], rotation=[0, 30, 0],
              children=lit_lighter()),
         # Wherever she comes into her room from (the hall or the bathroom), the fire is what she

@@ -53,18 +53,17 @@ def wet_floor(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    # The dryer is in: the sparks, and the spot and its hint are done with. The dryer stays in the
-    # water (held still, its boxes off), so the kid's item sense no longer offers it back.
+    # The dryer is in: the sparks. The dryer stays in the water, held still (the putting task has
+    # used it up: the kid's item sense no longer offers it back).
     dryer_ref = kit.ref("Dryer")
-    live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True), kit.call(dryer_ref, "Item", "PickEventCalling"),
-            kit.call(dryer_ref, "Item", "TaskCompleted"),
-            kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction"), kit.show(kit.ref("TubSpot"), False)]
+    live = [kit.call(dryer_ref, "Rigidbody", "setKinematic", True),
+            kit.play(35), kit.call(kit.ref("AfterBath"), "DredaTrigger", "InvokeFunction")]
     objects = [
         dryer(kit),
         node("DryerInTheWater", id=kit.id("DryerInTheWater"), position=IN_THE_WATER),
         kit.spot("TubSpot", TUB_SPOT, {"type": "PuttingObject", "ObjectRequired": kit.ref("Dryer"),
                                        "ObjectPosition": kit.ref("DryerInTheWater"), "AfterTaskDoneEvent": live},
-                 also=[kit.hint("Tap USE to drop the dryer in the bath")]),
+                 also=[kit.hint("Tap USE to drop the dryer in the bath", wanting="Her hair dryer is on the study desk")]),
         # Once the sparks have died down: the wet floor, and her tub point armed.
         node("AfterBath", id=kit.id("AfterBath"), components=[{
             "type": "DredaTrigger", "eventwait": 4.2,

@@ -22,6 +22,7 @@ HER_CHAIR = LEVELS[7]["routine"][CHAIR_POINT][2]
 CAN_AT = [12.95, 0.92, 18.1]                   # on the shed's workbench
 DOLL_AT = [-1.5, 1.31, -7.52]                  # on the study's filing cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where the doll goes
+CHAIR_WANTS = "Bring the doll from her study"
 KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
 IN_HAND = CARRIED_AT
 # Doors she walks through in this level stand open (Kit.held_open says why); the study door is
@@ -42,8 +43,7 @@ def spray_can(kit):
             {"type": "Spray", "Key": kit.ref("Key"), "PerformTaskEvent": laugh_over(kit)},
             {"type": "Objects", "parent": "#holder", "position": IN_HAND, "drop": True, "thro": False,
              "glow": kit.ref("SprayCan") + "/Glow",
-             "TaskEvent": [kit.show(kit.ref("SprayButton")), kit.hint_done("ShedHint")]
-             + kit.help("Creep up close behind her and hold SPRAY")}],
+             "TaskEvent": [kit.show(kit.ref("SprayButton")), kit.hint_done("ShedHint"), kit.show_hint("SprayHint")]}],
         "children": [mist]})
 
 
@@ -77,7 +77,7 @@ def hit(kit):
     mount = kit.ref("KeyMount")
     return ([kit.call(mount, "ParentConstraint", "setEnabled", False)] +
             her_routines(kit, "StopAll") + her_routines(kit, "LerpObject") + spraying(kit, False) +
-            kit.help("She dropped the key! Walk up to it and tap USE"))
+            [kit.hint_done("SprayHint"), kit.show_hint("KeyHint")])
 
 
 def laugh_over(kit):
@@ -85,6 +85,16 @@ def laugh_over(kit):
     bench, in to read); her legs back, which a stopped talk would have left off. A key still on
     the floor stays there and can still be taken: she never noticed she dropped it."""
     return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True), kit.call("#dreda", "PathAgent", "setEnabled", True)]
+
+
+def relock(kit):
+    """A key dropped before the study is unlocked takes the unlocking with it: DOOR says the
+    study is locked again until the key is back in the pocket. `Relock` comes on with each drop
+    and goes with each pick; once the study is unlocked its holder is off, so a drop then
+    changes nothing."""
+    return node("RelockHolder", id=kit.id("RelockHolder"), children=[
+        node("Relock", id=kit.id("Relock"), active=False, components=[{"type": "TimelineEvents", "OnTimelineStart": [
+            kit.show(kit.ref("StudyDoor"), False), kit.show(kit.ref("StudyDoorLocked")), kit.hint_clear("StudyHint")]}])])
 
 
 def key(kit):
@@ -100,10 +110,16 @@ def key(kit):
                          {"type": "Item", "ItemImage": "sprites/items/key.png", "OverridePosition": True,
                           "Position": [0, 0, 0.05],
                           # Taking the key takes both hands: the can is put down.
-                          "PickEvent": [switch_on(kit.ref("Key") + "/Glow", False), kit.call(kit.ref("SprayCan"), "Objects", "Drop"), kit.show(kit.ref("SprayButton"), False), kit.show(kit.ref("StudyDoorLocked"), False),
-                                        kit.show(kit.ref("StudyDoor")),
-                                        kit.say("Got the key! Now her study - it is off the hall.")] + kit.help("Take the key to the study door")},
+                          "PickEvent": [switch_on(kit.ref("Key") + "/Glow", False), kit.call(kit.ref("SprayCan"), "Objects", "Drop"),
+                                        kit.show(kit.ref("SprayButton"), False), kit.show(kit.ref("Relock"), False),
+                                        kit.show(kit.ref("StudyDoorLocked"), False), kit.show(kit.ref("StudyDoor")),
+                                        kit.hint_done("KeyHint"), kit.say("Got the key! Now her study - it is off the hall."),
+                                        kit.show_hint("StudyHint")],
+                          "DropEvent": [switch_on(kit.ref("Key") + "/Glow"), kit.show(kit.ref("Relock"))]},
+                         # The spray task switches this box (the item sense's) on and off; the
+                         # small solid one below lets a dropped key land on the floor.
                          {"type": "BoxCollider", "isTrigger": True, "enabled": False, "center": [0, 0.2, 0], "size": [0.7, 0.5, 0.7]},
+                         {"type": "BoxCollider", "center": [0.08, 0.015, 0], "size": [0.3, 0.03, 0.12]},
                          {"type": "TimelineEvents", "OnTimelineStart": hit(kit)}],
                      children=key_parts + [glow(key_parts)])
     return [node("KeyMount", id=kit.id("KeyMount"), components=[{"type": "ParentConstraint", "sources": ["#dreda"]}],
@@ -119,31 +135,42 @@ def study_doors(kit):
         "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. She keeps the key on her - make her laugh"})
     unlock = kit.door("StudyDoor", "#studyDoor", *area, mode="LockedDoor", fields={
         "LockedDoorIndex": 1, "Help": "Your hands are full: put the spray can down (DROP)",
-        "TaskEvents": [kit.say("The doll is on her filing cabinet.")] + kit.help("Look at the doll and tap PICK")})
+        "TaskEvents": [kit.show(kit.ref("RelockHolder"), False), kit.hint_done("StudyHint"),
+                       kit.say("The doll is on her filing cabinet."), kit.show_hint("DollHint")]})
     unlock["active"] = False
     return [locked, unlock]
 
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
+    shut, shut_calls = kit.held_shut(["#studyDoor"])
     scream = kit.area("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
                       active=False)
     objects = [
         spray_can(kit),
         spray_button(kit),
-        kit.pickable("doll", "Doll", DOLL_AT, [0, 20, 0], fields={"position": IN_HAND, "rotation": [0, 180, 0]}),
+        kit.pickable("doll", "Doll", DOLL_AT, [0, 20, 0], fields={"position": IN_HAND, "rotation": [0, 180, 0],
+                                                                  "TaskEvent": [kit.hint_done("DollHint")]}),
         kit.spot("ChairSpot", CHAIR_SPOT, {
-            "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/DollOnChair", "HelpText": "Bring the doll from her study",
-            "objectplacementtrigger": [kit.show(kit.ref("ChairTrap")), kit.show(kit.ref("ChairSpot"), False),
+            "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/DollOnChair", "HelpText": CHAIR_WANTS,
+            "objectplacementtrigger": [kit.show(kit.ref("ChairTrap")),
                                        kit.say("The doll is in her chair. Hide before she comes to read!")]
-            + kit.help("Out by the front door and round the corner!")}, also=[kit.hint("Tap PUT to sit the doll in her chair")]),
+            + kit.help("Out by the front door and round the corner!")},
+            also=[kit.hint("Tap PUT to sit the doll in her chair", wanting=CHAIR_WANTS)]),
+        # Lines that ask for something, shown as the level gets there and gone once it is done.
+        kit.asked("SprayHint", "Creep up close behind her and hold SPRAY"),
+        kit.asked("KeyHint", "She dropped the key! Walk up to it and tap USE"),
+        kit.asked("StudyHint", "Take the key to the study door"),
+        kit.asked("DollHint", "Look at the doll and tap PICK"),
+        relock(kit),
         scream,
         kit.passing_hint("StartHint", LEVELS[7]["start"][0], [2.0, 2.0, 2.0], "She comes out here soon - the shed is east!", keep=8),
         kit.passing_hint("ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
-    ] + key(kit) + study_doors(kit) + drivers
-    # Her own door area would open the study for her. The living room's door to the study stays
-    # shut (no button): the study is locked, whichever way the player comes.
-    opening = open_doors + [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]
+    ] + key(kit) + study_doors(kit) + drivers + shut
+    # Her own door area would open the study for her (she starts in it, by the door): it is off,
+    # and the study shut. The living room's door to the study stays shut (no button): the study
+    # is locked, whichever way the player comes.
+    opening = open_doors + shut_calls
     return {"objects": objects, "opening": opening}

@@ -79,7 +79,7 @@ def progress(kit):
 def done(kit, what, line):
     """One prank in place: its line, and its part of `progress` last, so that the call to her
     (when this was the second) has the last word."""
-    return [kit.call("#gm", "GameManager", "ActionDoneSound"), kit.show("#helpLabel", False), kit.say(line),
+    return [kit.call("#gm", "GameManager", "ActionDoneSound")] + kit.clear_help() + [kit.say(line),
             kit.show(kit.ref(what))]
 
 
@@ -87,20 +87,20 @@ def cushion(kit):
     """The whoopee cushion, an inventory item (USE takes it), and her chair's putting task: the
     cushion leaves the hand and lies flat on her seat."""
     item = kit.item("cushion", "Cushion", CUSHION_AT, "sprites/items/whoopee_cushion.png", rotation=[0, 90, 0],
-                    fields={"PickEvent": kit.help("Now to her reading chair - mind the hall")},
+                    fields={"PickEvent": [kit.hint_done("BathroomHint")] + kit.help("Now to her reading chair - mind the hall")},
                     components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.1, 0], "size": [0.6, 0.5, 0.6]}])
     # The putting task drops the item at `CushionAside`, out of sight below the floor, and the
     # flat one on the seat takes its place (the chair's box would hold a dropped one up in the air).
-    placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat")), kit.show(kit.ref("ChairSpot"), False)]
+    placed = [kit.show(kit.ref("Cushion"), False), kit.show(kit.ref("CushionOnSeat"))]
     chair = kit.spot("ChairSpot", CHAIR_SPOT, {
         "type": "PuttingObject", "ObjectRequired": kit.ref("Cushion"), "ObjectPosition": kit.ref("CushionAside"),
         "AfterTaskDoneEvent": placed + done(kit, "CushionDone", "The cushion is on her seat. Pfft!")},
-        also=[kit.hint("Tap USE to hide the cushion on her seat")])
+        also=[kit.hint("Tap USE to hide the cushion on her seat", wanting="The whoopee cushion is in the bathroom")])
     on_seat = node("CushionOnSeat", id=kit.id("CushionOnSeat"), active=False, position=ON_THE_SEAT, rotation=[0, 35, 0], children=[
         part("Bag", "sphere", "fabric_red", [0, 0.03, 0], [0.3, 0.05, 0.3]),
         part("Neck", "cylinder", "rat_pink", [0, 0.03, 0.17], [0.05, 0.05, 0.06], [90, 0, 0])])
     aside = node("CushionAside", id=kit.id("CushionAside"), position=[ON_THE_SEAT[0], -2.0, ON_THE_SEAT[2]])
-    # Plain hints (they stay till the next one): the pick's own hint must not be taken away.
+    # Until the cushion is taken (its pick's own line then replaces it).
     hint = kit.area("BathroomHint", [-2.6, 0, 3.4], [1.6, 2.0, 1.6], [kit.hint("Walk up to the cushion and tap USE")])
     return [item, chair, on_seat, aside, hint]
 
@@ -109,12 +109,13 @@ def balloons(kit):
     """The balloons (PICK; a look-at box round the whole bunch, so looking at any balloon
     will do) and the living room's placement spot: they go up under the ceiling."""
     bunch = kit.pickable("balloons", "Balloons", BALLOONS_AT, fields={
-        "position": BALLOONS_IN_HAND, "TaskEvent": kit.help("Up in her living room with them!")}, components=[
+        "position": BALLOONS_IN_HAND, "TaskEvent": [kit.hint_done("TableHint")] + kit.help("Up in her living room with them!")},
+        components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [0.6, 1.0, 0.5]}])
     spot = kit.spot("BalloonSpot", BALLOON_SPOT, {
         "type": "ObjectPlacement", "Object": "#cutscenes/SetPieces/PartyBalloons", "HelpText": "Bring the balloons from the garden table",
-        "objectplacementtrigger": [kit.show(kit.ref("BalloonSpot"), False)] + done(kit, "BalloonsDone", "The balloons are up!")},
-        also=[kit.hint("Tap PUT to hang up the balloons")])
+        "objectplacementtrigger": done(kit, "BalloonsDone", "The balloons are up!")},
+        also=[kit.hint("Tap PUT to hang up the balloons", wanting="The balloons are on the garden table")])
     hint = kit.area("TableHint", [2.6, 0, 12.2], [2.0, 2.0, 1.2], [kit.hint("Look at the balloons and tap PICK")])
     return [bunch, spot, hint]
 
