@@ -21,6 +21,18 @@ std::vector<std::string> errorsOf(const std::string& sceneText, test::TempConten
     return errors;
 }
 
+// Asks for a scene in its first update and waits there until the read is done, as a fast
+// machine's worker would have it done before the frame ends.
+class AskForNext final : public Behaviour {
+public:
+    std::shared_ptr<SceneLoadOperation> op;
+    void update() override {
+        if (op) return;
+        op = SceneManager::get().loadSceneAsync("Next");
+        SceneManager::get().finishReading();
+    }
+};
+
 }  // namespace
 
 TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
@@ -164,6 +176,19 @@ TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_NE(w.persistentScene().find("/Keep"), nullptr);
+}
+
+TEST(SceneManager, ALoadAskedForInAFrameReplacesTheSceneAtTheEndOfTheNextOneHoweverFastTheRead) {
+    test::TempContent dir;
+    dir.writeText("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N"}]})");
+    World w;
+    auto& asker = w.createObject("Asker").addComponent<AskForNext>();
+    w.tick(1.0 / 60);
+    ASSERT_TRUE(asker.op);
+    EXPECT_FALSE(asker.op->isDone());
+    EXPECT_NE(w.activeScene().name(), "Next");
+    w.tick(1.0 / 60);
+    EXPECT_EQ(w.activeScene().name(), "Next");
 }
 
 TEST(SceneManager, AMissingOrUnnamedSceneFailsAndTheGameGoesOn) {
