@@ -7,6 +7,7 @@
 #include "ads/DisplayAds.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Core.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -70,7 +71,7 @@ void BackupNetworkAds::ShowInterstitial() {
     if (interstitialReady()) {
         ads::BackupNetwork::showInterstitial(AddIds::BackupInterstitialId());
     } else {
-        if (Text* status = StatusText.get()) status->setText("Ad not ready");
+        if (Text* status = StatusText.get()) status->setText(kNotReadyLine);
         LoadInterstitial();
     }
     if (DisplayInterstitialAds* display = DisplayInterstitialAds::instance.get()) display->LoadInterstitial();
@@ -90,6 +91,12 @@ void BackupNetworkAds::ToggleBanner() {
     if (isBannerShowing) HideBanner();
     else ShowBanner();
 }
+
+// What its status label says when no ad is ready, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<BackupNetworkAds>([](const BackupNetworkAds& b, std::vector<ph::TextUse>& out) {
+                                 out.push_back({b.StatusText.get(), BackupNetworkAds::kNotReadyLine, ""});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(BackupNetworkAds, "BackupNetworkAds", Behaviour) {
     t.field("StatusText", &BackupNetworkAds::StatusText);

@@ -9,6 +9,9 @@
 
 class BackupNetworkAds : public ph::Behaviour {
 public:
+    // Its status label's line when asked to show an interstitial that is not ready.
+    static constexpr const char* kNotReadyLine = "Ad not ready";
+
     // Registered when it starts; the first one stays while it lives.
     static ph::Ref<BackupNetworkAds> instance;
     // The key the network is initialised with (a setting, like the identifiers).

@@ -7,8 +7,22 @@ using namespace ph;
 
 // ---- DredaTrigger ---------------------------------------------------------------------------------
 
+namespace {
+
+bool isHer(const Collider& other) { return other.isExactly<CapsuleCollider>() && other.compareTag("ScarryEnemy"); }
+
+}  // namespace
+
 void DredaTrigger::onTriggerEnter(Collider& other) {
-    if (other.isExactly<CapsuleCollider>() && other.compareTag("ScarryEnemy")) InvokeFunction();
+    if (isHer(other) && m_entry.enter(HerStates)) InvokeFunction();
+}
+
+void DredaTrigger::onTriggerStay(Collider& other) {
+    if (isHer(other) && m_entry.stay(HerStates)) InvokeFunction();
+}
+
+void DredaTrigger::onTriggerExit(Collider& other) {
+    if (isHer(other)) m_entry.exit();
 }
 
 // Each start runs a routine of its own.
@@ -29,7 +43,14 @@ void WaitTrigger::showButton(bool show) {
 }
 
 void WaitTrigger::onTriggerEnter(Collider& other) {
-    if (!other.compareTag("Player")) return;
+    if (other.compareTag("Player") && m_entry.enter(HerStates)) entered();
+}
+
+void WaitTrigger::onTriggerStay(Collider& other) {
+    if (other.compareTag("Player") && m_entry.stay(HerStates)) entered();
+}
+
+void WaitTrigger::entered() {
     if (!Interacted) {
         InvokeFunction();
         return;
@@ -40,7 +61,9 @@ void WaitTrigger::onTriggerEnter(Collider& other) {
 }
 
 void WaitTrigger::onTriggerExit(Collider& other) {
-    if (other.compareTag("Player") && Interacted) showButton(false);
+    if (!other.compareTag("Player")) return;
+    m_entry.exit();
+    if (Interacted) showButton(false);
 }
 
 void WaitTrigger::InvokeFunction() { startRoutine("TriggerRoutine", TriggerRoutine()); }
@@ -67,6 +90,7 @@ PH_REGISTER_TYPE(DredaTrigger, "DredaTrigger", ph::Behaviour) {
     t.field("TriggerEvents", &DredaTrigger::TriggerEvents);
     t.field("WaitEvent", &DredaTrigger::WaitEvent);
     t.field("eventwait", &DredaTrigger::eventwait);
+    t.field("HerStates", &DredaTrigger::HerStates);
     t.op("InvokeFunction", &DredaTrigger::InvokeFunction);
 }
 
@@ -76,6 +100,7 @@ PH_REGISTER_TYPE(WaitTrigger, "WaitTrigger", ph::Behaviour) {
     t.field("actionbtn", &WaitTrigger::actionbtn);
     t.field("eventwait", &WaitTrigger::eventwait);
     t.field("Interacted", &WaitTrigger::Interacted);
+    t.field("HerStates", &WaitTrigger::HerStates);
     t.op("InvokeFunction", &WaitTrigger::InvokeFunction);
     t.op("ActionButtonFunction", &WaitTrigger::ActionButtonFunction);
 }

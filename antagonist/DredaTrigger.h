@@ -2,6 +2,7 @@
 // the teacher walking in; WaitTrigger for the player, on entry or through the action button.
 #pragma once
 
+#include "antagonist/HerStates.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Widgets.h"
 
@@ -14,10 +15,17 @@ public:
     ph::EventList TriggerEvents;
     ph::EventList WaitEvent;
     float eventwait = 0.0f;
+    // Her states it goes off in on her entry (empty: any); see HerStates.h.
+    std::vector<states> HerStates;
 
     void onTriggerEnter(ph::Collider& other) override;
+    void onTriggerStay(ph::Collider& other) override;
+    void onTriggerExit(ph::Collider& other) override;
     void InvokeFunction();
     ph::Routine TriggerRoutine();
+
+private:
+    HeldEntry m_entry;
 };
 
 class WaitTrigger : public ph::Behaviour {
@@ -27,9 +35,12 @@ public:
     ph::Ref<ph::Button> actionbtn;
     float eventwait = 0.0f;
     bool Interacted = false;
+    // Her states it goes off in on the player's entry (empty: any); see HerStates.h.
+    std::vector<states> HerStates;
 
     void start() override;
     void onTriggerEnter(ph::Collider& other) override;
+    void onTriggerStay(ph::Collider& other) override;
     void onTriggerExit(ph::Collider& other) override;
     void InvokeFunction();
     void ActionButtonFunction(ph::Button* action);
@@ -37,4 +48,6 @@ public:
 
 private:
     void showButton(bool show);
+    void entered();
+    HeldEntry m_entry;
 };

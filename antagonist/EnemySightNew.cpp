@@ -17,6 +17,14 @@ namespace {
 
 // Half the sight lane's width: the cast sphere's radius.
 constexpr float kSightRadius = 0.5f;
+// A chase that gets her no farther than this in this many seconds cannot be finished (the kid out
+// of her reach, a shut door she cannot open between them): she gives it up.
+constexpr float kChaseStallDistance = 0.5f;
+constexpr float kChaseStallTime = 5.0f;
+// For a while after, a kid still within this of where she gave up is out of her reach to her:
+// seeing the kid there starts no new chase, unless the kid is within her arm's reach.
+constexpr float kGaveUpRadius = 1.0f;
+constexpr double kGaveUpFor = 20.0;
 
 }  // namespace
 
@@ -72,6 +80,13 @@ Routine EnemySightNew::FSM() {
 }
 
 void EnemySightNew::runStep() {
+    // A task she takes up again after a chase is hers until the next chase breaks it off; a
+    // new chase is judged from where it begins.
+    if (state != states::CHASE) {
+        m_brokenOff = nullptr;
+        m_stallFrom = transform().position();
+        m_stallTime = 0.0f;
+    }
     switch (state) {
         case states::PATROL: onPatrol(); break;
         case states::CHASE: onChase(); break;
@@ -125,16 +140,50 @@ void EnemySightNew::onChase() {
     if (anim) anim->setBool("Investigate", false);
     // From her first chase on she no longer hears the player.
     if (sphereCollider) sphereCollider->setEnabled(false);
+    // The chase runs at once, whatever her routine was doing: the task she is in (reading,
+    // talking, one whose point she runs through) is broken off, and her legs, which such a task
+    // holds, are hers again. Back on her routine, walking into its point starts it afresh.
+    if (CurrentTask && CurrentTask.get() != m_brokenOff.get()) {
+        CurrentTask->StopAll();
+        CurrentTask->LerpObject();
+        m_brokenOff = CurrentTask;
+    }
+    if (NewAi && !NewAi->enabled()) NewAi->setEnabled(true);
+    // A double that stood in for the kid (the one pushing the barrier) hands the kid back where
+    // it stood: the chase goes on after the kid.
+    if (target && !target->activeInHierarchy() && player && player->activeInHierarchy()) target = player;
     if (NewAi) NewAi->maxSpeed = chaseSpeed;
     if (aIDestinationSetter) aIDestinationSetter->target = target ? &target->transform() : nullptr;
     feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
+    // Standing in a chase she cannot finish would hold her for good: she gives it up and goes
+    // back to her routine, and the kid is safe where she could not get at it.
+    if (distance(transform().position(), m_stallFrom) > kChaseStallDistance) {
+        m_stallFrom = transform().position();
+        m_stallTime = 0.0f;
+    } else if ((m_stallTime += world().time().deltaTime) >= kChaseStallTime) {
+        m_gaveUpUntil = world().time().time + kGaveUpFor;
+        m_gaveUpAt = target ? target->transform().position() : transform().position();
+        state = states::PATROL;
+        target = nullptr;
+        // Still at the task the chase broke off (she never got away from it), she takes it up
+        // again, as after an investigation: its point would not start it for her a second time.
+        if (m_brokenOff && distance(transform().position(), m_brokenOff->transform().position()) < 2.0f)
+            m_brokenOff->PerformTask();
+    }
 }
 
 void EnemySightNew::onAttack() {
     GameManager* gm = GameManager::Instance.get();
+    // No capture begins once the level is won: she is too late.
+    if (!m_levelEndRequested && gm && !gm->MayBeLost()) {
+        state = states::PATROL;
+        target = nullptr;
+        return;
+    }
     if (GameObject* active = gm ? gm->Player.get() : nullptr)
         if (auto* input = active->getComponent<UserControl>()) input->setEnabled(false);
-    if (player) faceHorizontally(player->transform().position());
+    GameObject* caught = target ? target.get() : player.get();
+    if (caught) faceHorizontally(caught->transform().position());
     if (anim) anim->setBool("Punish", true);
     if (NewAi) NewAi->maxSpeed = 0.0f;
     if (aIDestinationSetter) aIDestinationSetter->target = target ? &target->transform() : nullptr;
@@ -144,6 +193,8 @@ void EnemySightNew::onAttack() {
     // One capture, one level end: the loop runs this step every frame from now on.
     if (!m_levelEndRequested) {
         m_levelEndRequested = true;
+        // A double she caught in the kid's place is done with: the punishment shows the kid.
+        if (caught && caught != player.get()) caught->setActive(false);
         if (gm) gm->GameOver(8.0f);
         setEnabled(false);
     }
@@ -185,9 +236,17 @@ void EnemySightNew::OnAlarm() {
     if (NewAi) NewAi->maxSpeed = chaseSpeed;
     if (aIDestinationSetter) aIDestinationSetter->target = AlarmTarget;
     feedMotor(NewAi ? NewAi->desiredVelocity() : Vec3{});
-    if (AlarmTarget && distance(transform().position(), AlarmTarget->position()) < 2.0f) {
+    // She looks from as near as she gets: a noise among the pumpkins may lie farther than 2 m
+    // from anywhere she can stand, and an alarm that went without a place has nothing to find.
+    const Vec3 noise = AlarmTarget ? AlarmTarget->position() : Vec3{};
+    const bool plannedHere = NewAi && distance(NewAi->destination, noise) < 0.01f;
+    const bool there = !AlarmTarget || distance(transform().position(), noise) < 2.0f ||
+                       (plannedHere && NewAi->reachedEndOfPath());
+    if (there) {
         state = states::INVESTIGATE;
         Alarm = false;
+        // The noise took her off any chase: she looks about from here, then goes on.
+        target = nullptr;
     }
 }
 
@@ -201,18 +260,31 @@ void EnemySightNew::OnEShock() {
 
 void EnemySightNew::fixedUpdate() { SightTest(); }
 
-void EnemySightNew::sawPlayer(const RaycastHit& hit, float d) {
+void EnemySightNew::sawPlayer(const RaycastHit& hit) {
     Collider* first = hit.collider.get();
-    if (!first || !first->compareTag(player->tag())) return;
+    if (!first) return;
+    GameManager* gm = GameManager::Instance.get();
+    // A level already won is over for her too: she takes no more notice of the kid.
+    if (gm && !gm->MayBeLost()) return;
+    // The kid carries the kid's tag; while the kid is switched off, the double in its place
+    // (pushing the barrier) is the kid to her. She goes after what she saw, and how near it is
+    // decides the capture.
+    Rigidbody* body = first->attachedRigidbody();
+    GameObject& seen = body ? body->gameObject() : first->gameObject();
+    const bool standIn = gm && gm->StandIn.get() == &seen && !player->activeInHierarchy();
+    if (!standIn && !first->compareTag(player->tag())) return;
+    const Vec3 at = seen.transform().position();
+    const float d = distance(at, transform().position());
+    const bool outOfReach = world().time().time < m_gaveUpUntil && distance(at, m_gaveUpAt) <= kGaveUpRadius;
+    if (outOfReach && d > attackDistance) return;
     state = d <= attackDistance ? states::ATTACK : states::CHASE;
-    target = player;
+    target = &seen;
 }
 
 void EnemySightNew::SightTest() {
     if (player) {
         const Transform& t = transform();
         const Vec3 pos = t.position();
-        const float d = distance(player->transform().position(), pos);
         const Vec3 eye = pos + Vec3::up() * heightMultiplier;
         const Vec3 forward = t.forward();
         const Vec3 right = t.right();
@@ -225,16 +297,22 @@ void EnemySightNew::SightTest() {
                                        QueryTriggers::UseGlobal, StartOverlap::Hit);
         };
 
-        if (lane(forward)) sawPlayer(hit, d);
+        // What each lane met, for scenarios to read.
+        auto met = [&](int k, bool any) {
+            m_laneHits[size_t(k)] = any ? hit.collider : Ref<Collider>();
+            if (any) sawPlayer(hit);
+        };
+        met(0, lane(forward));
 
         const Vec3 rightLane = (forward + right).normalized();
-        if (lane(rightLane)) sawPlayer(hit, d);
-        else if (Physics::raycast(eye, rightLane, hit, sightDistance)) sawPlayer(hit, d);
+        if (lane(rightLane)) met(1, true);
+        else met(1, Physics::raycast(eye, rightLane, hit, sightDistance));
 
         const Vec3 leftLane = (forward - right).normalized();
-        if (lane(leftLane)) sawPlayer(hit, d);
+        met(2, lane(leftLane));
 
-        if (state == states::CHASE && d > sightDistance) {
+        const GameObject& chased = target ? *target : *player;
+        if (state == states::CHASE && distance(chased.transform().position(), pos) > sightDistance) {
             state = states::PATROL;
             target = nullptr;
         }
@@ -334,6 +412,13 @@ Routine EnemySightNew::DeathSequence() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
+    // Whether she stands in a routine task's own wait: the routine of the task she is at runs,
+    // or she laughs at the spray (the only thing that sets her Idle).
+    t.probe([](EnemySightNew& e, std::string_view key) -> std::optional<json> {
+        if (key != "inTaskWait") return std::nullopt;
+        HexmasterTasksController* task = e.CurrentTask.get();
+        return json((task && task->running()) || e.state == states::Idle);
+    });
     t.field("DeathParticle", &EnemySightNew::DeathParticle);
     t.field("aIDestinationSetter", &EnemySightNew::aIDestinationSetter);
     t.field("character", &EnemySightNew::character);
@@ -358,6 +443,14 @@ PH_REGISTER_TYPE(EnemySightNew, "EnemySightNew", ph::Behaviour) {
     t.field("sphereCollider", &EnemySightNew::sphereCollider);
     t.field("stopTask", &EnemySightNew::stopTask);
     t.field("StartTask", &EnemySightNew::StartTask);
+    // What her three lanes met at the last sight test (straight on, right, left): the names of
+    // the objects, null for a lane that met nothing.
+    t.probe([](EnemySightNew& e, std::string_view key) -> std::optional<json> {
+        if (key != "lanes") return std::nullopt;
+        json lanes = json::array();
+        for (const Ref<Collider>& c : e.laneHits()) lanes.push_back(c ? json(c->gameObject().name()) : json(nullptr));
+        return lanes;
+    });
     t.op("IncrementIndex", &EnemySightNew::IncrementIndex);
     t.op("SetSpecificIndex", &EnemySightNew::SetSpecificIndex);
     t.op("TeacherLookAtTarget", &EnemySightNew::TeacherLookAtTarget);

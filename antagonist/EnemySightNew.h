@@ -3,6 +3,7 @@
 // alarm and dies on a spear or a shock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,16 +87,25 @@ public:
 
     // The sight test on its own (the benchmark times it).
     void SightTest();
+    const std::array<ph::Ref<ph::Collider>, 3>& laneHits() const { return m_laneHits; }
 
 private:
     void OnAlarm();
     void OnEShock();
     void runStep();
-    void sawPlayer(const ph::RaycastHit& hit, float d);
+    void sawPlayer(const ph::RaycastHit& hit);
     void feedMotor(ph::Vec3 velocity);
     void faceHorizontally(ph::Vec3 point);
     void selectCurrentPoint();
     void freezeBody();
 
     bool m_levelEndRequested = false;
+    // The routine task the chase under way broke off.
+    ph::Ref<HexmasterTasksController> m_brokenOff;
+    // How far the chase under way has got her lately, and where she last gave one up.
+    ph::Vec3 m_stallFrom;
+    float m_stallTime = 0.0f;
+    double m_gaveUpUntil = -1.0;
+    ph::Vec3 m_gaveUpAt;
+    std::array<ph::Ref<ph::Collider>, 3> m_laneHits;
 };

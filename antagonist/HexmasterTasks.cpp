@@ -7,6 +7,7 @@
 #include "interaction/Item.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -26,6 +27,11 @@ Routine BookReading::PerformingTask() {
     incrementIndex();
 }
 
+void BookReading::release() {
+    StopAll();
+    setAgentEnabled(true);
+}
+
 // ---- The newspaper seller -------------------------------------------------------------------------
 
 void NewsWalaTalk::StopAll() {
@@ -43,7 +49,9 @@ Routine NewsWalaTalk::PerformingTask() {
     setBool("AngryTalk", true);
     if (NewsWalaAnimator) NewsWalaAnimator->setBool("Talk", true);
     co_await seconds(1.0);
-    if (HexmasterAIController && NewsWala) {
+    // She turns to him unless something else has her attention by now (she watches what she
+    // heard, she chases).
+    if (HexmasterAIController && NewsWala && HexmasterAIController->state == states::PATROL) {
         Vec3 seller = NewsWala->position();
         HexmasterAIController->transform().lookAt(Vec3(seller.x, transform().position().y, seller.z));
     }
@@ -63,6 +71,8 @@ Routine NewsWalaTalk::PerformingTask() {
 
 void NewsWalaTalk::PickObject() {}
 
+void NewsWalaTalk::release() { StopAll(); }
+
 // ---- Putting the book down ------------------------------------------------------------------------
 
 Routine PuttingBook::PerformingTask() {
@@ -75,6 +85,9 @@ Routine PuttingBook::PerformingTask() {
 }
 
 // ---- The boyfriend --------------------------------------------------------------------------------
+
+// She stops talking to watch what she heard; he waits where he stands.
+void TalkWithBoyFriend::StopAll() { setBool("Talk", false); }
 
 void TalkWithBoyFriend::start() {
     HexmasterTasksController::start();
@@ -93,6 +106,16 @@ Routine TalkWithBoyFriend::PerformingTask() {
     if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(false, BoyFriend.get());
     incrementIndex();
     if (BoyFriendAnimator) BoyFriendAnimator->setLayerWeight(2, 0.0f);
+}
+
+void TalkWithBoyFriend::release() {
+    // He sits down again and she has her legs back.
+    setBool("Talk", false);
+    if (BoyFriendAnimator) {
+        BoyFriendAnimator->setLayerWeight(2, 0.0f);
+        BoyFriendAnimator->setBool("Sit", true);
+    }
+    if (HexmasterAIController) HexmasterAIController->TeacherLookAtTarget(false, BoyFriend.get());
 }
 
 // ---- The treadmill --------------------------------------------------------------------------------
@@ -211,17 +234,26 @@ Routine Spray::PerformingTask() {
     Log::info("Teacher Laughing");
     if (Key)
         if (auto* item = Key->getComponent<Item>()) item->setEnabled(true);
-    // She laughs without seeing anything: the player may walk up and take the key.
+    // She laughs without seeing anything, standing where she is: the player may walk up and
+    // take the key.
     if (sight) sight->setEnabled(false);
+    setAgentEnabled(false);
     setBool("Laugh", true);
     if (DialogueManager* dm = DialogueManager::Instance.get())
-        dm->LoadDialogue("Drop spray and go towards hexmaster to pick key from teacher");
+        dm->LoadDialogue(kKeyLine);
     co_await seconds(25.0);
+    endLaugh();
+}
+
+void Spray::endLaugh() {
     Log::info("Teacher TeacherLOOKING");
-    sight = HexmasterAIController.get();
+    EnemySightNew* sight = HexmasterAIController.get();
     if (sight) sight->setEnabled(true);
+    setAgentEnabled(true);
     setBool("Laugh", false);
     if (sight) {
+        // Whatever she was after before the laugh, she has lost it: she goes on with her day.
+        sight->target = nullptr;
         sight->state = states::PATROL;
         sight->onPatrol();
     }
@@ -231,6 +263,10 @@ Routine Spray::PerformingTask() {
         if (auto* item = Key->getComponent<Item>()) item->setEnabled(false);
     SprayBegan = false;
     PerformTaskEvent.invoke();
+}
+
+void Spray::release() {
+    if (SprayBegan) endLaugh();
 }
 
 // ---- Registration ---------------------------------------------------------------------------------
@@ -260,6 +296,13 @@ PH_REGISTER_TYPE(TeacherRunningOnTreadmill, "TeacherRunningOnTreadmill", Hexmast
 }
 
 PH_REGISTER_TYPE(SimpleHexmasterTasksIncrement, "SimpleHexmasterTasksIncrement", HexmasterTasksController) {}
+
+// The line her spray task types once the key drops, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<Spray>([](const Spray& s, std::vector<ph::TextUse>& out) {
+                                 const DialogueManager* d = ph::TextRoutes::find<DialogueManager>(s);
+                                 out.push_back({d ? d->Dialogue.get() : nullptr, Spray::kKeyLine, ""});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(Spray, "Spray", HexmasterTasksController) {
     // The last cast's result is no content field; scenarios read what it hit.

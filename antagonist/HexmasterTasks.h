@@ -11,6 +11,9 @@ class BookReading : public HexmasterTasksController {
 public:
     void StopAll() override;
     ph::Routine PerformingTask() override;
+
+protected:
+    void release() override;
 };
 
 class NewsWalaTalk : public HexmasterTasksController {
@@ -24,6 +27,9 @@ public:
     void start() override;
     ph::Routine PerformingTask() override;
     void PickObject();
+
+protected:
+    void release() override;
 };
 
 class PuttingBook : public HexmasterTasksController {
@@ -39,8 +45,12 @@ public:
     ph::Ref<ph::Transform> BoyFriend;
     ph::Ref<ph::Animator> BoyFriendAnimator;
 
+    void StopAll() override;
     void start() override;
     ph::Routine PerformingTask() override;
+
+protected:
+    void release() override;
 };
 
 class TeacherRunningOnTreadmill : public HexmasterTasksController {
@@ -58,6 +68,9 @@ public:
 
 class Spray : public HexmasterTasksController {
 public:
+    // Typed once the spray has made her drop the key.
+    static constexpr const char* kKeyLine = "Drop spray and go towards hexmaster to pick key from teacher";
+
     ph::RaycastHit hit;
     bool SprayBegan = false;
     bool spraying = false;
@@ -67,7 +80,12 @@ public:
     void update() override;
     void SprayMagic(bool Status);
 
+protected:
+    // The can put out of play while she laughs: the laugh ends there.
+    void release() override;
+
 private:
+    void endLaugh();
     void setKeyOffered(bool on);
     // Fills `hit` with what the spray meets now; true when it met something.
     bool castSpray(ph::Vec3 from, ph::Vec3 aim);

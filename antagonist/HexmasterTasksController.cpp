@@ -9,14 +9,29 @@
 
 using namespace ph;
 
+namespace {
+
+// Her body, and nothing else: exactly a capsule on an object tagged "AI".
+bool isHerBody(const Collider& other) { return other.compareTag("AI") && other.isExactly<CapsuleCollider>(); }
+
+}  // namespace
+
 void HexmasterTasksController::onTriggerEnter(Collider& other) {
-    // Her body, and nothing else: exactly a capsule on an object tagged "AI".
-    if (!other.compareTag("AI") || !other.isExactly<CapsuleCollider>()) return;
-    PerformTask();
-    if (auto* sight = other.gameObject().getComponent<EnemySightNew>()) sight->CurrentTask = this;
+    if (isHerBody(other) && m_entry.enter(HerStates)) entered(other);
 }
 
-void HexmasterTasksController::onTriggerExit(Collider&) {}
+void HexmasterTasksController::onTriggerStay(Collider& other) {
+    if (isHerBody(other) && m_entry.stay(HerStates)) entered(other);
+}
+
+void HexmasterTasksController::onTriggerExit(Collider& other) {
+    if (isHerBody(other)) m_entry.exit();
+}
+
+void HexmasterTasksController::entered(Collider& her) {
+    PerformTask();
+    if (auto* sight = her.gameObject().getComponent<EnemySightNew>()) sight->CurrentTask = this;
+}
 
 void HexmasterTasksController::StopAll() {}
 
@@ -36,7 +51,17 @@ void HexmasterTasksController::PerformTask() {
     startRoutine("PerformingTask", PerformingTask());
 }
 
-void HexmasterTasksController::LerpObject() { stopRoutines("PerformingTask"); }
+void HexmasterTasksController::LerpObject() {
+    const bool held = running();
+    stopRoutines("PerformingTask");
+    if (held) release();
+}
+
+void HexmasterTasksController::onDisable() {
+    // The routines are still there now and end right after: a task that finished its own
+    // last step gives back what it no longer holds, which changes nothing.
+    if (running()) release();
+}
 
 Routine HexmasterTasksController::PerformingTask() {
     Log::info("PerformingTask");
@@ -61,10 +86,15 @@ void HexmasterTasksController::incrementIndex() {
 }
 
 PH_REGISTER_TYPE(HexmasterTasksController, "HexmasterTasksController", ph::Behaviour) {
+    t.probe([](HexmasterTasksController& task, std::string_view key) -> std::optional<json> {
+        if (key != "running") return std::nullopt;
+        return json(task.running());
+    });
     t.field("HexmasterAnimator", &HexmasterTasksController::HexmasterAnimator);
     t.field("PerformTaskEvent", &HexmasterTasksController::PerformTaskEvent);
     t.field("HexmasterAIController", &HexmasterTasksController::HexmasterAIController);
     t.field("EventWait", &HexmasterTasksController::EventWait);
+    t.field("HerStates", &HexmasterTasksController::HerStates);
     t.op("StopAll", &HexmasterTasksController::StopAll);
     t.op("PerformTask", &HexmasterTasksController::PerformTask);
     t.op("LerpObject", &HexmasterTasksController::LerpObject);

@@ -1,5 +1,6 @@
 #include "core/Activity.h"
 
+#include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "platform/core/Core.h"
 
@@ -25,6 +26,12 @@ Routine Activity::completeRoutine(float delay) {
 }
 
 void Activity::ActivityComplete() {
+    // A level lost (a capture under way, the clock run out) is not completed after all: no
+    // reward, and nothing of its completion runs.
+    if (GameManager* gm = GameManager::Instance.get(); gm && !gm->MayBeWon()) {
+        Log::info("Activity on '", gameObject().name(), "': completion refused: the level is already lost");
+        return;
+    }
     // The cash is paid before the list runs, so whatever the list does sees the new balance.
     PlayerPrefsManager::CashPref(PlayerPrefsManager::CashPref() + 1000);
     OnComplete.invoke();

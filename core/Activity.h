@@ -18,7 +18,8 @@ public:
     void OnActivityInit();
     // Completes the activity after `delay` s of game time.
     void ActivityComplete(float delay);
-    // Completes it now: +1000 cash, then OnComplete. Every call pays.
+    // Completes it now: +1000 cash, then OnComplete. Every call pays, unless the level is
+    // already lost.
     void ActivityComplete();
     void ActivityFailed();
 

@@ -12,6 +12,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/motor/FirstPersonController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -23,6 +24,10 @@ void setTimeScale(float s) { world().time().timeScale = s; }
 void setVolume(float v) { world().setMasterVolume(v); }
 
 void place(Transform& who, const Transform& where) { who.setPositionAndRotation(where.position(), where.rotation()); }
+
+void refused(const char* what, LevelOutcome outcome) {
+    Log::info("GameManager: ", what, " refused: the level is already ", outcome == LevelOutcome::Won ? "won" : "lost");
+}
 
 }  // namespace
 
@@ -67,12 +72,18 @@ void GameManager::update() {
 // ---- Failure --------------------------------------------------------------------------------
 
 void GameManager::GameOver() {
+    if (!decide(LevelOutcome::Lost, "GameOver")) return;
     setActiveIfSet(LevelFailPanel, true, *this, "LevelFailPanel");
     setVolume(0.0f);
     setTimeScale(0.0f);
 }
 
-void GameManager::GameOver(float t) { startRoutine("GameEnd", GameEnd(t)); }
+void GameManager::GameOver(float t) {
+    // The loss is decided when it is asked for, not when its panel shows: a capture's 8 s of
+    // punishment are already the loss.
+    if (!decide(LevelOutcome::Lost, "GameOver")) return;
+    startRoutine("GameEnd", GameEnd(t));
+}
 
 Routine GameManager::GameEnd(float t) {
     co_await seconds(t);
@@ -165,7 +176,22 @@ void GameManager::DredaCamera(GameObject* dredacamera) {
 
 // ---- Progression ----------------------------------------------------------------------------
 
-void GameManager::ActivityCompleted(float time) { startRoutine("showWinPanel", showWinPanel(time)); }
+void GameManager::ActivityCompleted(float time) {
+    if (!decide(LevelOutcome::Won, "ActivityCompleted")) return;
+    startRoutine("showWinPanel", showWinPanel(time));
+}
+
+bool GameManager::decide(LevelOutcome outcome, const char* what) {
+    if (Outcome == outcome) return true;
+    if (Outcome != LevelOutcome::Open) {
+        refused(what, Outcome);
+        return false;
+    }
+    Outcome = outcome;
+    if (Button* skip = SkipButton.get()) skip->gameObject().setActive(false);
+    if (GameObject* prompt = skipPanel.get(); prompt && prompt->activeSelf()) SkipClose();
+    return true;
+}
 
 Routine GameManager::showWinPanel(float time) {
     co_await seconds(time);
@@ -193,6 +219,11 @@ void GameManager::Next() {
 }
 
 void GameManager::LevelSkip() {
+    // A level that is won or lost is not skipped past: a capture is a loss, whatever comes.
+    if (!LevelOpen()) {
+        refused("LevelSkip", Outcome);
+        return;
+    }
     setVolume(1.0f);
     setTimeScale(1.0f);
     int L = PlayerPrefsManager::ActivityPref();
@@ -309,6 +340,13 @@ void GameManager::DoorLockSound() { playSound(Doorlock); }
 
 // ---- Registration ---------------------------------------------------------------------------
 
+// The task panel shows each level's task text (the content check measures them all).
+static const bool g_texts = (ph::TextRoutes::addTexts<GameManager>([](const GameManager& gm, std::vector<ph::TextUse>& out) {
+                                 for (size_t i = 0; i < gm.LevelTasks.size(); ++i)
+                                     out.push_back({gm.LevelTaskText.get(), gm.LevelTasks[i], "/LevelTasks/" + std::to_string(i)});
+                             }),
+                             true);
+
 PH_REGISTER_TYPE(GameManager, "GameManager", Behaviour) {
     t.field("Players", &GameManager::Players);
     t.field("Player", &GameManager::Player);
@@ -350,7 +388,9 @@ PH_REGISTER_TYPE(GameManager, "GameManager", Behaviour) {
     t.field("TaskDone", &GameManager::TaskDone);
     t.field("Object", &GameManager::Object);
     t.field("Doll", &GameManager::Doll);
+    t.field("StandIn", &GameManager::StandIn);
     t.field("c", &GameManager::c);
+    t.field("Outcome", &GameManager::Outcome);
 
     t.op("Init", &GameManager::Init);
     t.op("GameOver", overload<>(&GameManager::GameOver));

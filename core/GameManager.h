@@ -3,16 +3,24 @@
 // rules at a win, a skip and "next", and is the level's shared registry for other behaviours.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldCodecs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Widgets.h"
+
+// What a level run has come to. It is decided once: the first win or loss holds, and nothing
+// after it can turn it round.
+enum class LevelOutcome : int32_t { Open = 0, Lost = 1, Won = 2 };
+
+PH_ENUM(LevelOutcome, {"Open", 0}, {"Lost", 1}, {"Won", 2});
 
 class GameManager : public ph::Behaviour {
 public:
@@ -63,7 +71,17 @@ public:
     bool TaskDone = false;
     ph::Ref<ph::GameObject> Object;
     ph::Ref<ph::GameObject> Doll;
+    // The double that plays the kid's part while the kid is switched off (the one that pushes
+    // the barrier), set by PlayerActivation: she sees it, chases it and catches it as the kid.
+    ph::Ref<ph::GameObject> StandIn;
     int c = 0;
+    LevelOutcome Outcome = LevelOutcome::Open;
+
+    bool LevelOpen() const { return Outcome == LevelOutcome::Open; }
+    // An activity completion counts unless the level is already lost; a capture begins unless
+    // it is already won.
+    bool MayBeWon() const { return Outcome != LevelOutcome::Lost; }
+    bool MayBeLost() const { return Outcome != LevelOutcome::Won; }
 
     void awake() override;
     void start() override;
@@ -119,4 +137,7 @@ private:
     void playSound(const ph::AudioClipRef& clip);
     void setObjectiveOpen(bool open);
     void makePlayerPhysical();
+    // Settles the outcome; false (with a log line) when the level has already come to the
+    // other one. The level skip goes with the decision: a decided level is not skipped.
+    bool decide(LevelOutcome outcome, const char* what);
 };

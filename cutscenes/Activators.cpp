@@ -3,6 +3,7 @@
 #include <string>
 
 #include "antagonist/FollowAi.h"
+#include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "platform/nav/NavMeshAgent.h"
 
@@ -53,7 +54,15 @@ ph::GameObject* chosenEntry(const std::vector<ph::Ref<ph::GameObject>>& array, c
 }
 
 void PlayerActivation::ActivateCurrentPlayer(bool status) {
-    if (ph::GameObject* o = chosenEntry(Players, *this, "Players", m_report)) o->setActive(status);
+    ph::GameObject* o = chosenEntry(Players, *this, "Players", m_report);
+    if (!o) return;
+    o->setActive(status);
+    // The chosen character's double is the kid's stand-in while it is on: she sees it as the
+    // kid whenever the kid itself is off (pushing the barrier).
+    if (GameManager* gm = GameManager::Instance.get()) {
+        if (status) gm->StandIn = o;
+        else if (gm->StandIn.get() == o) gm->StandIn = nullptr;
+    }
 }
 
 void DummyPlayerActivator::ActivateDummyPlayer() {

@@ -1,9 +1,12 @@
 #include "cutscenes/DialogueManager.h"
 
 #include "core/FlowHooks.h"
+#include "core/GameManager.h"
+#include "cutscenes/Dialogue.h"
 #include "cutscenes/TypingSteps.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneChecks.h"
+#include "platform/ui/TextRoutes.h"
 
 ph::Ref<DialogueManager> DialogueManager::Instance;
 
@@ -82,6 +85,28 @@ void DialogueManager::setPanelOpen(bool open) {
     }
     animator->setBool("Open", open);
 }
+
+namespace {
+// What lands in the dialogue label, for the content check: the lines the load operations type,
+// the level flow's task reminder and a Dialogue object's line.
+const ph::Text* dialogueLabel(const ph::Component& near) {
+    const DialogueManager* d = ph::TextRoutes::find<DialogueManager>(near);
+    return d ? d->Dialogue.get() : nullptr;
+}
+
+const bool g_texts = [] {
+    for (const char* op : {"LoadDialogue", "LoadDialoguetime", "LoadDialogueforTimeLine"})
+        ph::TextRoutes::addOperation<DialogueManager>(op, [](const DialogueManager& d) { return d.Dialogue.get(); });
+    ph::TextRoutes::addTexts<GameManager>([](const GameManager& gm, std::vector<ph::TextUse>& out) {
+        for (size_t i = 0; i < gm.LevelTasks.size(); ++i)
+            out.push_back({dialogueLabel(gm), gm.LevelTasks[i], "/LevelTasks/" + std::to_string(i)});
+    });
+    ph::TextRoutes::addTexts<Dialogue>([](const Dialogue& d, std::vector<ph::TextUse>& out) {
+        out.push_back({dialogueLabel(d), d.Dialogue_, "/_Dialogue"});
+    });
+    return true;
+}();
+}  // namespace
 
 PH_REGISTER_TYPE(DialogueManager, "DialogueManager", ph::Behaviour) {
     t.field("Dialogue", &DialogueManager::Dialogue);

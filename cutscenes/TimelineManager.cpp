@@ -71,7 +71,12 @@ void TimelineManager::PlayFromTimelines(int index) {
         ph::sceneError(*this, "playableDirector", "no timeline player; nothing is played");
         return;
     }
+    // Asked for by the skipped cutscene as it ends: the skip goes on into this one.
+    const bool handedOn = !m_skipped.empty() && director->isPlaying() && director->playableAsset == m_skipped &&
+                          director->time() >= director->duration() - kSkipMargin - 1e-6;
+    m_skipped = {};
     director->play(Custscens[size_t(chosen)]);
+    m_skipNext = handedOn ? director->playableAsset : ph::AssetRef<ph::TimelineAsset>();
     ph::Button* skip = SkipButton.get();
     if (!skip) {
         ph::sceneError(*this, "SkipButton", "no skip button; the cutscene cannot be skipped");
@@ -91,6 +96,20 @@ void TimelineManager::SkipCutscene() {
         return;
     }
     director->setTime(director->duration() - kSkipMargin);
+    m_skipped = director->isPlaying() ? director->playableAsset : ph::AssetRef<ph::TimelineAsset>();
+}
+
+void TimelineManager::lateUpdate() {
+    if (m_skipNext.empty()) return;
+    ph::PlayableDirector* director = playableDirector.get();
+    if (!director || !director->isPlaying() || !(director->playableAsset == m_skipNext)) {
+        m_skipNext = {};
+        return;
+    }
+    // Its first step has run (what it does at its start is done), as a tap would find it.
+    if (director->time() <= 0) return;
+    m_skipNext = {};
+    SkipCutscene();
 }
 
 void TimelineManager::SetAllTimeLineAssets() {

@@ -48,10 +48,18 @@ public:
     void isTimeLine(bool status);
     void PlayFromTimelines(Cutscene CurrentCutscene);
     void PlayFromTimelines(int index);
-    // Jumps the running cutscene to 0.1 s before its end, so its ending still plays.
+    // Jumps the running cutscene to 0.1 s before its end, so its ending still plays. A cutscene
+    // the skipped one hands on to at its end (an opening told in two timelines) is skipped too,
+    // once it has begun: one tap skips the whole of it.
     void SkipCutscene();
     void SetAllTimeLineAssets();
 
+    void lateUpdate() override;
+
 private:
     static ph::Ref<TimelineManager> s_instance;
+    // The timeline a skip jumped to its end, while it plays out its last moment.
+    ph::AssetRef<ph::TimelineAsset> m_skipped;
+    // The one it handed on to, to be skipped as soon as it has begun.
+    ph::AssetRef<ph::TimelineAsset> m_skipNext;
 };

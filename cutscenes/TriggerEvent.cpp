@@ -5,7 +5,18 @@
 #include "platform/physics/Collider.h"
 
 void TriggerEvent::onTriggerEnter(ph::Collider& other) {
-    if (!other.compareTag("Player")) return;
+    if (other.compareTag("Player") && m_entry.enter(HerStates)) entered();
+}
+
+void TriggerEvent::onTriggerStay(ph::Collider& other) {
+    if (other.compareTag("Player") && m_entry.stay(HerStates)) entered();
+}
+
+void TriggerEvent::onTriggerExit(ph::Collider& other) {
+    if (other.compareTag("Player")) m_entry.exit();
+}
+
+void TriggerEvent::entered() {
     simpleTrigger.invoke();
     if (timebool) invoke(&TriggerEvent::trigger, time, "trigger");
 }
@@ -13,7 +24,18 @@ void TriggerEvent::onTriggerEnter(ph::Collider& other) {
 void TriggerEvent::trigger() { triggerEvent.invoke(); }
 
 void TeacherCarTrigger::onTriggerEnter(ph::Collider& other) {
-    if (!other.compareTag("TeacherCar")) return;
+    if (other.compareTag("TeacherCar") && m_entry.enter(HerStates)) entered();
+}
+
+void TeacherCarTrigger::onTriggerStay(ph::Collider& other) {
+    if (other.compareTag("TeacherCar") && m_entry.stay(HerStates)) entered();
+}
+
+void TeacherCarTrigger::onTriggerExit(ph::Collider& other) {
+    if (other.compareTag("TeacherCar")) m_entry.exit();
+}
+
+void TeacherCarTrigger::entered() {
     if (TriggerEvent.empty()) return;
     TriggerEvent.invoke();
     if (PushController* push = m_report.need(pushController, *this, "pushController")) push->TeacherGone = true;
@@ -36,12 +58,14 @@ PH_REGISTER_TYPE(TriggerEvent, "TriggerEvent", ph::Behaviour) {
     t.field("simpleTrigger", &TriggerEvent::simpleTrigger);
     t.field("time", &TriggerEvent::time);
     t.field("timebool", &TriggerEvent::timebool);
+    t.field("HerStates", &TriggerEvent::HerStates);
     t.op("trigger", &TriggerEvent::trigger);
 }
 
 PH_REGISTER_TYPE(TeacherCarTrigger, "TeacherCarTrigger", ph::Behaviour) {
     t.field("TriggerEvent", &TeacherCarTrigger::TriggerEvent);
     t.field("pushController", &TeacherCarTrigger::pushController);
+    t.field("HerStates", &TeacherCarTrigger::HerStates);
 }
 
 PH_REGISTER_TYPE(WaterConditioner, "WaterConditioner", ph::Behaviour) { t.op("GameOverFun", &WaterConditioner::GameOverFun); }

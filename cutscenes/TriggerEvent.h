@@ -2,6 +2,7 @@
 // delay), the antagonist's car passing, and the water that fails the level.
 #pragma once
 
+#include "antagonist/HerStates.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/core/Core.h"
 
@@ -15,9 +16,17 @@ public:
     ph::EventList simpleTrigger;
     float time = 0;  // seconds
     bool timebool = false;
+    // Her states it goes off in on the player's entry (empty: any); see HerStates.h.
+    std::vector<states> HerStates;
 
     void onTriggerEnter(ph::Collider& other) override;
+    void onTriggerStay(ph::Collider& other) override;
+    void onTriggerExit(ph::Collider& other) override;
     void trigger();
+
+private:
+    void entered();
+    HeldEntry m_entry;
 };
 
 // The antagonist's car (tagged "TeacherCar") passing: fires its list and tells the push
@@ -26,11 +35,17 @@ class TeacherCarTrigger : public ph::Behaviour {
 public:
     ph::EventList TriggerEvent;
     ph::Ref<PushController> pushController;  // the push sequence stores itself here
+    // Her states it goes off in as the car comes (empty: any); see HerStates.h.
+    std::vector<states> HerStates;
 
     void onTriggerEnter(ph::Collider& other) override;
+    void onTriggerStay(ph::Collider& other) override;
+    void onTriggerExit(ph::Collider& other) override;
 
 private:
+    void entered();
     ph::ReportOnce m_report;
+    HeldEntry m_entry;
 };
 
 // Water the player must not step into: the level fails half a second after the player enters.

@@ -5,6 +5,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/SceneChecks.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -41,7 +42,7 @@ Routine ModeSelection::message() {
     if (!label) co_return;
     Ref<Text> shown(label);
     label->gameObject().setActive(true);
-    label->setText("Play first Mode or See the add");
+    label->setText(kLockedLine);
     co_await seconds(2.0);
     // The first message to end hides it, also when a later press showed it again.
     if (Text* l = shown.get()) l->gameObject().setActive(false);
@@ -61,6 +62,12 @@ Routine ModeSelection::loadScene(std::string sceneName) {
                               .owner = SceneOwner(*this).label(), .barField = "sliderBar"},
                              std::move(sceneName));
 }
+
+// The message of the locked mode, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<ModeSelection>([](const ModeSelection& m, std::vector<ph::TextUse>& out) {
+                                 out.push_back({m.ModeNotPlayable.get(), ModeSelection::kLockedLine, ""});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(ModeSelection, "ModeSelection", Behaviour) {
     t.field("loading", &ModeSelection::loading);

@@ -10,6 +10,9 @@
 
 class ModeSelection : public ph::Behaviour {
 public:
+    // Shown for 2 s when the locked mode is pressed.
+    static constexpr const char* kLockedLine = "Play first Mode or See the add";
+
     ph::Ref<ph::GameObject> loading;
     ph::Ref<ph::Slider> sliderBar;
     ph::Ref<ph::Text> ModeNotPlayable;

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "platform/core/Core.h"
+#include "platform/ui/TextRoutes.h"
 
 void MyTimer::onObjectActivated() { textCount = levelTime; }
 
@@ -42,6 +43,13 @@ void MyTimer::checkTime() {
     setval = false;
     setEnabled(false);
 }
+
+// What the count-down shows, for the content check: its start and the widest reading after it.
+static const bool g_texts = (ph::TextRoutes::addTexts<MyTimer>([](const MyTimer& t, std::vector<ph::TextUse>& out) {
+                                 for (float s : {t.levelTime, std::max(t.levelTime - 1.0f, 0.0f)})
+                                     out.push_back({t.timerText.get(), MyTimer::format(s), "/levelTime"});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(MyTimer, "MyTimer", ph::Behaviour) {
     t.field("timerText", &MyTimer::timerText);

@@ -1,9 +1,11 @@
 #include "interaction/DoorOpenClose.h"
 
+#include "antagonist/DredaDoor_Open_Close.h"
 #include "core/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -87,7 +89,7 @@ void DoorOpenClose::doorcloseopen() {
     if (carried == UnlockingObject.get()) {
         Prefs::setInt(storeKey(), 1);
         doormode = DoorMode::SimpleDoor;
-        if (RichText* help = helpLabel(m_report, *this)) help->setText("Door is Unlocked");
+        if (RichText* help = helpLabel(m_report, *this)) help->setText(kUnlockedLine);
         doorcloseopen();
         if (gm) gm->DoorOpenSound();
         TaskEvents.invoke();
@@ -212,7 +214,12 @@ void NewDoorController::onTriggerEnter(Collider& other) {
         }
         ConditionalEvent.invoke();
     } else if (herBody(other)) {
-        OpenDoor();
+        // She opens a shut door as she comes up to it; one standing open she leaves open.
+        Animator* a = m_report.need(DoorAnimator, *this, "DoorAnimator");
+        if (a && !DredaDoor_Open_Close::standsOpen(*a)) {
+            OpenDoor();
+            m_openedForHer = true;
+        }
     }
 }
 
@@ -223,7 +230,11 @@ void NewDoorController::onTriggerExit(Collider& other) {
             b->removeAllListeners();
         }
     } else if (herBody(other)) {
-        OpenDoor();
+        // She shuts behind her only what she opened, and only if nobody shut it meanwhile: a
+        // toggle here would shut the door the player left open for her to find.
+        if (!m_openedForHer) return;
+        m_openedForHer = false;
+        if (status) OpenDoor();
     }
 }
 
@@ -237,6 +248,25 @@ void NewDoorController::OpenDoor() {
 }
 
 // ---- Registration ---------------------------------------------------------------------------
+
+namespace {
+// The hints the doors write into the help line, for the content check.
+const Text* helpLine(const Component& door) {
+    const GameManager* gm = ph::TextRoutes::find<GameManager>(door);
+    return gm ? gm->HelpText.get() : nullptr;
+}
+
+const bool g_texts = [] {
+    ph::TextRoutes::addTexts<DoorOpenClose>([](const DoorOpenClose& d, std::vector<ph::TextUse>& out) {
+        out.push_back({helpLine(d), d.Help, "/Help"});
+        out.push_back({helpLine(d), DoorOpenClose::kUnlockedLine, ""});
+    });
+    ph::TextRoutes::addTexts<LockedDoor>([](const LockedDoor& d, std::vector<ph::TextUse>& out) {
+        out.push_back({helpLine(d), d.LockdDoorText, "/LockdDoorText"});
+    });
+    return true;
+}();
+}  // namespace
 
 PH_REGISTER_TYPE(DoorOpenClose, "DoorOpenClose", ph::Behaviour) {
     t.field("doormode", &DoorOpenClose::doormode);

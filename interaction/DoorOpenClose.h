@@ -31,6 +31,8 @@ public:
     ph::Ref<ph::GameObject> UnlockingObject;
     int LockedDoorIndex = 0;
     std::string Help;
+    // What the help line says once the door is unlocked.
+    static constexpr const char* kUnlockedLine = "Door is Unlocked";
     ph::EventList TaskEvents;
     ph::EventList HelpEvent;
 
@@ -108,4 +110,6 @@ public:
 
 private:
     ph::ReportOnce m_report;
+    // She opened the door walking into this area; hers to shut when she walks out.
+    bool m_openedForHer = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/TextRoutes.h"
 #include "platform/ui/Widgets.h"
 
 using namespace ph;
@@ -56,6 +57,15 @@ RichText* HelpHint::label() {
     }
     return m_report.need(gm->HelpText, *this, "GameManager.HelpText");
 }
+
+// Both of its lines go to the help label, for the content check.
+static const bool g_texts = (TextRoutes::addTexts<HelpHint>([](const HelpHint& h, std::vector<TextUse>& out) {
+                                 const GameManager* gm = TextRoutes::find<GameManager>(h);
+                                 const Text* label = gm ? gm->HelpText.get() : nullptr;
+                                 out.push_back({label, h.Text, "/Text"});
+                                 out.push_back({label, h.Wanting, "/Wanting"});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(HelpHint, "HelpHint", ph::Behaviour) {
     t.field("Text", &HelpHint::Text);

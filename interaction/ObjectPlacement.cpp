@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "interaction/HelpHint.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -117,6 +118,13 @@ Routine ObjectPlacement::showParticle(Ref<GameObject> particle) {
     co_await seconds(float(patime));
     if (GameObject* p = particle.get()) p->setActive(true);
 }
+
+// The hint the spot writes into the help line, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<ObjectPlacement>([](const ObjectPlacement& p, std::vector<ph::TextUse>& out) {
+                                 const GameManager* gm = ph::TextRoutes::find<GameManager>(p);
+                                 out.push_back({gm ? gm->HelpText.get() : nullptr, p.HelpText, "/HelpText"});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(ObjectPlacement, "ObjectPlacement", interactable) {
     t.field("interactionBtn", &ObjectPlacement::interactionBtn);

@@ -10,6 +10,7 @@
 #include "interaction/PlayerInteractionsController.h"
 #include "platform/anim/Animator.h"
 #include "platform/motor/UserControl.h"
+#include "platform/ui/TextRoutes.h"
 
 using namespace ph;
 
@@ -108,7 +109,7 @@ bool PlayerTaskController::ready() { return ObjectRequired.get() == itemInHand()
 void PlayerTaskController::PerformTask() {
     if (m_phase != Phase::Idle) return;  // under way, or done
     if (!ready()) {
-        if (DialogueManager* d = DialogueManager::Instance.get()) d->LoadDialogue("Please Pick the required Item");
+        if (DialogueManager* d = DialogueManager::Instance.get()) d->LoadDialogue(kPickLine);
         else m_report.error(*this, "DialogueManager", "no DialogueManager is registered to say which item is needed");
         return;
     }
@@ -244,6 +245,13 @@ void TyreOpening::undoWork() {
 }
 
 // ---- Registration ---------------------------------------------------------------------------
+
+// The line it types when the player tries the task empty-handed, for the content check.
+static const bool g_texts = (ph::TextRoutes::addTexts<PlayerTaskController>([](const PlayerTaskController& t, std::vector<ph::TextUse>& out) {
+                                 const DialogueManager* d = ph::TextRoutes::find<DialogueManager>(t);
+                                 out.push_back({d ? d->Dialogue.get() : nullptr, PlayerTaskController::kPickLine, ""});
+                             }),
+                             true);
 
 PH_REGISTER_TYPE(PlayerTaskController, "PlayerTaskController", ph::Behaviour) {
     t.field("TaskEvent", &PlayerTaskController::TaskEvent);

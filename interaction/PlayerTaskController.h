@@ -25,6 +25,9 @@ class HelpHint;
 
 class PlayerTaskController : public ph::Behaviour {
 public:
+    // Typed when the player tries the task without the item it needs.
+    static constexpr const char* kPickLine = "Please Pick the required Item";
+
     ph::EventList TaskEvent;
     ph::EventList AfterTaskDoneEvent;
     ph::Ref<ph::Animator> PlayerAnimator;

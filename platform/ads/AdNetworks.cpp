@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "platform/app/App.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Assets.h"
 #include "platform/core/Core.h"
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 
 namespace ph::ads {
@@ -149,16 +151,16 @@ public:
         return c.failEvery > 0 && counter % c.failEvery == 0;
     }
 
-    // A shown ad: the client's full-screen panel until its close button, or a timer headless.
+    // A shown ad: a full-screen panel until its close button (or the back key) closes it;
+    // headless runs close it after showSeconds as a player would. While it covers the game the
+    // game's time and its sounds stand still.
     void showFullScreen(const NetConfig& c, std::function<void()> closed) {
-        if (App::headless()) {
-            post(c.showSeconds, false, std::move(closed));
-            return;
-        }
         World& w = World::current();
         GameObject& root = w.createObject("Advertisement");
         w.setDontDestroyOnLoad(root);
         Canvas& canvas = root.addComponent<Canvas>();
+        canvas.referenceResolution = {1440, 1080};
+        canvas.screenMatchMode = ScreenMatchMode::Expand;
         canvas.sortOrder = 30000;
         GameObject& back = w.createObject("Panel", &root.transform());
         Rect& br = back.addComponent<Rect>();
@@ -176,24 +178,35 @@ public:
         GameObject& close = w.createObject("Close", &back.transform());
         Rect& cr = close.addComponent<Rect>();
         cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1};
-        cr.position = {-24, -24};
-        cr.size = {96, 96};
+        cr.position = {-30, -30};
+        cr.size = {120, 120};
         close.addComponent<Image>().color = {0.85f, 0.85f, 0.85f, 1};
         GameObject& x = w.createObject("X", &close.transform());
-        x.addComponent<Rect>().size = {96, 96};
+        x.addComponent<Rect>().size = {120, 120};
         Text& xt = x.addComponent<Text>();
         xt.text = "X";
-        xt.fontSize = 48;
+        xt.fontSize = 56;
         xt.color = Color::black();
         xt.alignment = TextAnchor::MiddleCenter;
+        w.holdTime();
+        w.system<AudioSystem>().hold();
+        ++covering;
         Ref<GameObject> overlay(&root);
         auto done = std::make_shared<bool>(false);
-        close.addComponent<Button>().addListener([overlay, closed, done] {
+        auto finish = [this, overlay, closed, done] {
             if (*done) return;
             *done = true;
-            if (GameObject* o = overlay.get()) World::current().destroy(o);
+            World& world = World::current();
+            if (GameObject* o = overlay.get()) world.destroy(o);
+            world.releaseTime();
+            world.system<AudioSystem>().release();
+            --covering;
             closed();
-        });
+        };
+        close.addComponent<Button>().addListener(finish);
+        // The phone's back button closes it, as its X does.
+        close.addComponent<KeyShortcut>().key = Key::Escape;
+        if (App::headless()) post(c.showSeconds, false, finish);
     }
 
     // The banner strip the client draws at the top of the screen.
@@ -265,6 +278,7 @@ public:
     std::map<std::string, bool> backupReady;
     std::map<std::string, BackupBanner> backupBanners;
     std::map<std::string, Ref<GameObject>> strips;
+    int covering = 0;  // full-screen ads up now
 };
 
 PH_AUTO_SYSTEM(AdsSystem);
@@ -285,6 +299,7 @@ std::string setting(const std::string& name) {
 
 void configure(const json& networks) { sys().configure(networks); }
 const std::vector<std::string>& requests() { return sys().requests; }
+bool fullScreenShowing() { return sys().covering > 0; }
 
 std::string checkConfiguration(const json& networks) {
     if (!networks.is_object()) return "expected an object of network name to settings";

@@ -11,9 +11,10 @@
 // The stand-ins load after a delay of scaled game time, succeed or fail as the settings say
 // (content/settings/ads.json, section per network: "ready", "loadDelay", "failEvery", "throws"
 // for a network whose every call throws, ...),
-// and report on the main thread in a later frame. In the windowed client a shown ad is a
-// full-screen "Advertisement" panel with a close button and a banner is a strip at the top;
-// headless runs close a shown ad after "showSeconds" of unscaled time. Every request is kept,
+// and report on the main thread in a later frame. A shown ad is a full-screen "Advertisement"
+// panel with a close button (Esc, the phone's back, closes it too), over which the game's time
+// and sounds stand still until it closes; headless runs close it after "showSeconds" of unscaled
+// time. In the windowed client a banner is a strip at the top. Every request is kept,
 // in order, for the "ads.requests" probe. Identifiers and keys are settings ("ids") or
 // environment variables PRANKHOUSE_AD_<Name>; they are never logged and never recorded.
 #pragma once
@@ -38,6 +39,8 @@ void configure(const nlohmann::json& networks);
 std::string checkConfiguration(const nlohmann::json& networks);
 // The requests made so far in the current world, in order ("display.interstitial.load", ...).
 const std::vector<std::string>& requests();
+// A full-screen ad covers the game now (its time and sounds stand still).
+bool fullScreenShowing();
 
 enum class ShowResult { Finished, Skipped, Failed };
 const char* showResultName(ShowResult r);

@@ -12,7 +12,10 @@ namespace ph {
 namespace {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
-double now(const World& w) { return w.time().unscaledTime; }
+double now(const World& w) {
+    const AudioSystem* a = w.findSystem<AudioSystem>();
+    return a ? a->clock(w) : w.time().unscaledTime;
+}
 }  // namespace
 
 // ---- Back end choice --------------------------------------------------------------------------
@@ -54,7 +57,26 @@ AudioSource::Voice AudioSystem::start(const AudioClip* clip, const std::string& 
     if (clip->length <= 0) return v;
     v.end = loop ? kForever : now(w) + clip->length;
     v.id = m_backend->play(*clip, clamp01(volume) * w.masterVolume(), loop);
+    // A sound started while sounds are held waits with them.
+    if (held()) m_backend->setPaused(true);
     return v;
+}
+
+double AudioSystem::clock(const World& w) const {
+    return (m_holds > 0 ? m_heldAt : w.time().unscaledTime) - m_heldFor;
+}
+
+void AudioSystem::hold() {
+    if (m_holds++ > 0) return;
+    const World* w = World::currentOrNull();
+    m_heldAt = w ? w->time().unscaledTime : 0;
+    m_backend->setPaused(true);
+}
+
+void AudioSystem::release() {
+    if (m_holds == 0 || --m_holds > 0) return;
+    if (const World* w = World::currentOrNull()) m_heldFor += w->time().unscaledTime - m_heldAt;
+    m_backend->setPaused(false);
 }
 
 void AudioSystem::stopVoice(int id) {

@@ -67,11 +67,22 @@ public:
     void playDetached(const AudioClipRef& clip, float volume);
     int detachedPlaying() const;
 
+    // Holds every sound where it is, and lets them go on from there (a full-screen ad covers
+    // the game). Each hold is let go once; sounds started meanwhile wait too. While held the
+    // sounds' clock stands still, so a sound lasts its length of time heard.
+    void hold();
+    void release();
+    bool held() const { return m_holds > 0; }
+    // Seconds of the sounds' clock: unscaled time, less the time sounds were held.
+    double clock(const World& w) const;
+
 private:
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<AudioSource*> m_sources;
     std::vector<AudioSource::Voice> m_detached;
     float m_appliedMaster = -1.0f;
+    int m_holds = 0;
+    double m_heldAt = 0, m_heldFor = 0;
 };
 
 }  // namespace ph

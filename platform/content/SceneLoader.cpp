@@ -547,9 +547,14 @@ std::vector<SceneLoader::SceneRule>& sceneRules() {
     static std::vector<SceneLoader::SceneRule> r;
     return r;
 }
+std::vector<SceneLoader::CheckRule>& checkRules() {
+    static std::vector<SceneLoader::CheckRule> r;
+    return r;
+}
 }  // namespace
 
 void SceneLoader::addSceneRule(SceneRule rule) { sceneRules().push_back(std::move(rule)); }
+void SceneLoader::addCheckRule(CheckRule rule) { checkRules().push_back(std::move(rule)); }
 
 std::unique_ptr<PreparedScene> SceneLoader::prepare(std::shared_ptr<json> doc, const std::string& file,
                                                     std::vector<std::string>& errors, bool wholeScene) {
@@ -627,7 +632,8 @@ void SceneLoader::checkFile(const std::string& path, std::vector<std::string>& e
     std::string file = displayPath(path);
     const json& j = *doc;
     if (j.is_object() && j.contains("scene")) {
-        prepare(doc, file, errors);
+        if (auto prepared = prepare(doc, file, errors))
+            for (auto& rule : checkRules()) rule(*prepared, errors);
         return;
     }
     if (j.is_object() && j.contains("object")) {

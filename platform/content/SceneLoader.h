@@ -82,6 +82,12 @@ public:
     // "file:/json/pointer: message" errors, which refuse the load like any other.
     using SceneRule = std::function<void(const PreparedScene&, std::vector<std::string>& errors)>;
     static void addSceneRule(SceneRule rule);
+    // Rules that only `prankhouse check` runs, on a scene that loads (every value and every
+    // scene rule checked out): what it takes to lay the scene out, which a load need not pay
+    // for (texts measured against their boxes on several screens). A check rule may build the
+    // prepared scene's objects to lay them out.
+    using CheckRule = std::function<void(PreparedScene&, std::vector<std::string>& errors)>;
+    static void addCheckRule(CheckRule rule);
     // Makes the dormant objects of a prepared scene into a new Scene of `world`.
     static std::unique_ptr<Scene> build(World& world, PreparedScene& prepared);
     // prepare + build + replace the active scene, at once (tests, scenario start).

@@ -139,7 +139,7 @@ void World::tick(double realDt) {
     eachSystem([&](System& s) { s.beginFrame(*this); });
 
     double capped = std::min(realDt, double(m_time.maximumDeltaTime));
-    double dt = capped * m_time.timeScale;
+    double dt = m_timeHolds > 0 ? 0.0 : capped * m_time.timeScale;
     m_time.unscaledDeltaTime = float(realDt);
     m_time.unscaledTime += realDt;
     m_time.deltaTime = float(dt);

@@ -3,7 +3,7 @@
 //
 // One frame, World::tick(realDt):
 //   1. input snapshot (systems' beginFrame)
-//   2. dt = min(realDt, maximumDeltaTime) * timeScale; game time += dt
+//   2. dt = min(realDt, maximumDeltaTime) * timeScale (0 while the time is held); game time += dt
 //   3. fixed steps while the accumulator holds fixedDeltaTime: pending starts, every
 //      fixedUpdate, then each system's fixedStep (physics step and contact notifications);
 //      at most kMaxFixedSteps in one frame, the rest of the backlog is dropped (one warning)
@@ -119,6 +119,14 @@ public:
     void setMasterVolume(float v) { m_masterVolume = clamp01(v); }
 
     void tick(double realDt);
+    // While anything holds the game's time (a full-screen ad covers it), game time stands still
+    // whatever the time scale: the level flow keeps the time scale it set. Each hold is let go
+    // once.
+    void holdTime() { ++m_timeHolds; }
+    void releaseTime() {
+        if (m_timeHolds > 0) --m_timeHolds;
+    }
+    bool timeHeld() const { return m_timeHolds > 0; }
     void setProfile(FrameProfile* profile) { m_profile = profile; }
 
     Scene& activeScene() { return *m_active; }
@@ -198,6 +206,7 @@ private:
 
     Time m_time;
     float m_masterVolume = 1.0f;
+    int m_timeHolds = 0;
     double m_fixedAccumulator = 0.0;
     bool m_backlogWarned = false;
     FrameProfile* m_profile = nullptr;

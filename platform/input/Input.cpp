@@ -45,7 +45,8 @@ Touch* fedTouch(int id) {
 const char* const kKeyNames[] = {"W",     "A",         "S",           "D",      "Up", "Down", "Left", "Right",
                                  "Space", "LeftShift", "LeftControl", "Escape", "E",  "F",    "Q",    "Return",
                                  "R",     "T",         "G",           "C",      "1",  "2",    "3",    "4",    "5",
-                                 "6",     "7",         "8",           "9",      "0"};
+                                 "6",     "7",         "8",           "9",      "0",  "Tab", "K",    "M",    "P",
+                                 "X"};
 static_assert(std::size(kKeyNames) == size_t(Key::Count));
 
 }  // namespace

@@ -29,6 +29,7 @@ struct Touch {
 enum class Key {
     W, A, S, D, Up, Down, Left, Right, Space, LeftShift, LeftControl, Escape, E, F, Q, Return,
     R, T, G, C, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
+    Tab, K, M, P, X,
     Count
 };
 

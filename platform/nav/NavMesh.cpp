@@ -19,6 +19,8 @@ namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxNodes = 4096;
 constexpr unsigned short kWalkFlag = 1;
+// Floor inside a keep-clear box, left out of the mesh that keeps clear.
+constexpr unsigned char kKeepClearArea = 1;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -146,19 +148,31 @@ uint64_t NavGeometry::hash() const {
     h = fnv(h, vertices.data(), vertices.size() * sizeof(Vec3));
     h = fnv(h, triangles.data(), triangles.size() * sizeof(int));
     h = fnv(h, areas.data(), areas.size() * sizeof(NavArea));
+    static_assert(sizeof(NavKeepClearBox) == 10 * sizeof(float), "a keep-clear box is ten packed floats");
+    h = fnv(h, keepClear.data(), keepClear.size() * sizeof(NavKeepClearBox));
     return h;
 }
 
 // ---- Mesh -------------------------------------------------------------------------------------
 
-struct NavMesh::Impl {
+// One built mesh with its path finder.
+struct NavLayer {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
-    dtQueryFilter filter;
-    ~Impl() {
+    ~NavLayer() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
     }
+};
+
+// The mesh as the floor gives it, and, when the geometry has keep-clear boxes, the same mesh
+// with their floor left out: the second is a mesh of its own, so ways that may pass through
+// are planned exactly as without the boxes.
+struct NavMesh::Impl {
+    NavLayer plain;
+    NavLayer clear;
+    dtQueryFilter filter;
+    const NavLayer& of(NavPass pass) const { return pass == NavPass::KeepClear && clear.mesh ? clear : plain; }
 };
 
 NavMesh::~NavMesh() = default;
@@ -180,6 +194,149 @@ struct RecastScratch {
     }
 };
 
+// Builds one mesh of the geometry into `out`, with the floor of the keep-clear boxes left out
+// when `keepClear` is set; false with `error` set when it cannot.
+bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool keepClear, NavLayer& out, std::string& error) {
+    const int nverts = int(g.vertices.size());
+    const int ntris = int(g.triangleCount());
+    const float* verts = &g.vertices[0].x;
+    rcContext ctx(false);
+    RecastScratch r;
+    r.hf = rcAllocHeightfield();
+    if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "cannot create the height field";
+        return false;
+    }
+    // Walkable triangles that are flat enough become floor; obstacles rasterise as solid,
+    // unwalkable spans that cut the floor below them away.
+    std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
+    // Either winding: colliders are closed shapes, so whichever face of a floor is up, the top
+    // of its solid span decides.
+    const float walkableCos = std::cos(s.agentMaxSlope * kDeg2Rad);
+    for (int t = 0; t < ntris; ++t) {
+        if (g.areas[t] != NavArea::Walkable) continue;
+        const Vec3& a = g.vertices[g.triangles[t * 3]];
+        Vec3 n = cross(g.vertices[g.triangles[t * 3 + 1]] - a, g.vertices[g.triangles[t * 3 + 2]] - a).normalized();
+        if (std::abs(n.y) >= walkableCos) areas[t] = RC_WALKABLE_AREA;
+    }
+    std::vector<int> tris;
+    std::vector<unsigned char> keptAreas;
+    tris.reserve(g.triangles.size());
+    for (int t = 0; t < ntris; ++t) {
+        if (g.areas[t] == NavArea::Ignore) continue;
+        tris.insert(tris.end(), &g.triangles[t * 3], &g.triangles[t * 3] + 3);
+        keptAreas.push_back(areas[t]);
+    }
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), keptAreas.data(), int(keptAreas.size()), *r.hf,
+                              cfg.walkableClimb)) {
+        error = "cannot rasterise the geometry";
+        return false;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
+
+    r.chf = rcAllocCompactHeightfield();
+    if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf)) {
+        error = "cannot compact the height field";
+        return false;
+    }
+    rcFreeHeightField(r.hf);
+    r.hf = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) {
+        error = "cannot erode the walkable area";
+        return false;
+    }
+    // The floor an agent's middle may not stand on without touching what stands in the box
+    // (from a little below its bottom, so the floor it stands on is in).
+    static const std::vector<NavKeepClearBox> none;
+    for (const NavKeepClearBox& b : keepClear ? g.keepClear : none) {
+        const Vec3 h{b.size.x * 0.5f + s.agentRadius, b.size.y * 0.5f, b.size.z * 0.5f + s.agentRadius};
+        float corners[4 * 3];
+        const Vec3 local[4] = {{-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 p = b.center + b.rotation * local[k];
+            corners[k * 3] = p.x, corners[k * 3 + 1] = p.y, corners[k * 3 + 2] = p.z;
+        }
+        rcMarkConvexPolyArea(&ctx, corners, 4, b.center.y - h.y - s.agentMaxClimb, b.center.y + h.y, kKeepClearArea, *r.chf);
+    }
+    bool regions = false;
+    if (s.partition == 0) {
+        regions = rcBuildDistanceField(&ctx, *r.chf) &&
+                  rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    } else if (s.partition == 1) {
+        regions = rcBuildRegionsMonotone(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    } else {
+        regions = rcBuildLayerRegions(&ctx, *r.chf, 0, cfg.minRegionArea);
+    }
+    if (!regions) {
+        error = "cannot partition the walkable area";
+        return false;
+    }
+    r.cset = rcAllocContourSet();
+    if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) {
+        error = "cannot trace the contours";
+        return false;
+    }
+    r.pmesh = rcAllocPolyMesh();
+    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) {
+        error = "cannot build the polygons";
+        return false;
+    }
+    r.dmesh = rcAllocPolyMeshDetail();
+    if (!r.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh)) {
+        error = "cannot build the detail mesh";
+        return false;
+    }
+    if (r.pmesh->npolys == 0) {
+        error = "no walkable surface is left after the obstacles and the agent radius";
+        return false;
+    }
+    for (int i = 0; i < r.pmesh->npolys; ++i) r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = r.pmesh->verts;
+    params.vertCount = r.pmesh->nverts;
+    params.polys = r.pmesh->polys;
+    params.polyAreas = r.pmesh->areas;
+    params.polyFlags = r.pmesh->flags;
+    params.polyCount = r.pmesh->npolys;
+    params.nvp = r.pmesh->nvp;
+    params.detailMeshes = r.dmesh->meshes;
+    params.detailVerts = r.dmesh->verts;
+    params.detailVertsCount = r.dmesh->nverts;
+    params.detailTris = r.dmesh->tris;
+    params.detailTriCount = r.dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, r.pmesh->bmin);
+    rcVcopy(params.bmax, r.pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "cannot create the navigation data";
+        return false;
+    }
+    out.mesh = dtAllocNavMesh();
+    if (!out.mesh || dtStatusFailed(out.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "cannot initialise the navigation mesh";
+        return false;
+    }
+    out.query = dtAllocNavMeshQuery();
+    if (!out.query || dtStatusFailed(out.query->init(out.mesh, kMaxNodes))) {
+        error = "cannot initialise the path finder";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings& s, std::string& error) {
@@ -187,9 +344,7 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings&
         error = "no walkable surface";
         return nullptr;
     }
-    const int nverts = int(g.vertices.size());
     const int ntris = int(g.triangleCount());
-    const float* verts = &g.vertices[0].x;
     static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 is three packed floats");
 
     rcConfig cfg;
@@ -235,140 +390,20 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings&
         return nullptr;
     }
 
-    rcContext ctx(false);
-    RecastScratch r;
-    r.hf = rcAllocHeightfield();
-    if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        error = "cannot create the height field";
-        return nullptr;
-    }
-    // Walkable triangles that are flat enough become floor; obstacles rasterise as solid,
-    // unwalkable spans that cut the floor below them away.
-    std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
-    // Either winding: colliders are closed shapes, so whichever face of a floor is up, the top
-    // of its solid span decides.
-    const float walkableCos = std::cos(s.agentMaxSlope * kDeg2Rad);
-    for (int t = 0; t < ntris; ++t) {
-        if (g.areas[t] != NavArea::Walkable) continue;
-        const Vec3& a = g.vertices[g.triangles[t * 3]];
-        Vec3 n = cross(g.vertices[g.triangles[t * 3 + 1]] - a, g.vertices[g.triangles[t * 3 + 2]] - a).normalized();
-        if (std::abs(n.y) >= walkableCos) areas[t] = RC_WALKABLE_AREA;
-    }
-    std::vector<int> tris;
-    std::vector<unsigned char> keptAreas;
-    tris.reserve(g.triangles.size());
-    for (int t = 0; t < ntris; ++t) {
-        if (g.areas[t] == NavArea::Ignore) continue;
-        tris.insert(tris.end(), &g.triangles[t * 3], &g.triangles[t * 3] + 3);
-        keptAreas.push_back(areas[t]);
-    }
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), keptAreas.data(), int(keptAreas.size()), *r.hf,
-                              cfg.walkableClimb)) {
-        error = "cannot rasterise the geometry";
-        return nullptr;
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
-
-    r.chf = rcAllocCompactHeightfield();
-    if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf)) {
-        error = "cannot compact the height field";
-        return nullptr;
-    }
-    rcFreeHeightField(r.hf);
-    r.hf = nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) {
-        error = "cannot erode the walkable area";
-        return nullptr;
-    }
-    bool regions = false;
-    if (s.partition == 0) {
-        regions = rcBuildDistanceField(&ctx, *r.chf) &&
-                  rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
-    } else if (s.partition == 1) {
-        regions = rcBuildRegionsMonotone(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
-    } else {
-        regions = rcBuildLayerRegions(&ctx, *r.chf, 0, cfg.minRegionArea);
-    }
-    if (!regions) {
-        error = "cannot partition the walkable area";
-        return nullptr;
-    }
-    r.cset = rcAllocContourSet();
-    if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) {
-        error = "cannot trace the contours";
-        return nullptr;
-    }
-    r.pmesh = rcAllocPolyMesh();
-    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) {
-        error = "cannot build the polygons";
-        return nullptr;
-    }
-    r.dmesh = rcAllocPolyMeshDetail();
-    if (!r.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh)) {
-        error = "cannot build the detail mesh";
-        return nullptr;
-    }
-    if (r.pmesh->npolys == 0) {
-        error = "no walkable surface is left after the obstacles and the agent radius";
-        return nullptr;
-    }
-    for (int i = 0; i < r.pmesh->npolys; ++i)
-        r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-    dtNavMeshCreateParams params;
-    std::memset(&params, 0, sizeof params);
-    params.verts = r.pmesh->verts;
-    params.vertCount = r.pmesh->nverts;
-    params.polys = r.pmesh->polys;
-    params.polyAreas = r.pmesh->areas;
-    params.polyFlags = r.pmesh->flags;
-    params.polyCount = r.pmesh->npolys;
-    params.nvp = r.pmesh->nvp;
-    params.detailMeshes = r.dmesh->meshes;
-    params.detailVerts = r.dmesh->verts;
-    params.detailVertsCount = r.dmesh->nverts;
-    params.detailTris = r.dmesh->tris;
-    params.detailTriCount = r.dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, r.pmesh->bmin);
-    rcVcopy(params.bmax, r.pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        error = "cannot create the navigation data";
-        return nullptr;
-    }
     std::shared_ptr<NavMesh> out(new NavMesh());
     static uint64_t serials = 0;
     out->m_settings = s;
-    out->m_serial = ++serials;
     out->m = std::make_unique<Impl>();
-    out->m->mesh = dtAllocNavMesh();
-    if (!out->m->mesh || dtStatusFailed(out->m->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        error = "cannot initialise the navigation mesh";
-        return nullptr;
-    }
-    out->m->query = dtAllocNavMeshQuery();
-    if (!out->m->query || dtStatusFailed(out->m->query->init(out->m->mesh, kMaxNodes))) {
-        error = "cannot initialise the path finder";
-        return nullptr;
-    }
+    if (!buildLayer(g, s, cfg, false, out->m->plain, error)) return nullptr;
+    if (!g.keepClear.empty() && !buildLayer(g, s, cfg, true, out->m->clear, error)) return nullptr;
+    out->m_serial = ++serials;
     out->m->filter.setIncludeFlags(kWalkFlag);
     out->m->filter.setExcludeFlags(0);
     return out;
 }
 
 int NavMesh::polygonCount() const {
-    const dtNavMesh* mesh = m->mesh;
+    const dtNavMesh* mesh = m->plain.mesh;
     int n = 0;
     for (int i = 0; i < mesh->getMaxTiles(); ++i)
         if (const dtMeshTile* t = mesh->getTile(i); t && t->header) n += t->header->polyCount;
@@ -377,21 +412,22 @@ int NavMesh::polygonCount() const {
 
 // ---- Queries ----------------------------------------------------------------------------------
 
-std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, Vec3 reach, uint64_t* polyOut) const {
+std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, Vec3 reach, uint64_t* polyOut, NavPass pass) const {
     dtPolyRef ref = 0;
     Vec3 nearest;
-    if (dtStatusFailed(m->query->findNearestPoly(fv(p), fv(reach), &m->filter, &ref, &nearest.x)) || !ref)
+    if (dtStatusFailed(m->of(pass).query->findNearestPoly(fv(p), fv(reach), &m->filter, &ref, &nearest.x)) || !ref)
         return std::nullopt;
     if (polyOut) *polyOut = ref;
     return nearest;
 }
 
-bool NavMesh::plan(Vec3 from, Vec3 to, NavPath& out, std::string* error) const {
+bool NavMesh::plan(Vec3 from, Vec3 to, NavPath& out, std::string* error, NavPass pass) const {
     out.clear();
     out.requested = to;
+    out.pass = pass;
     const float r = m_settings.agentRadius, h = m_settings.agentHeight;
     uint64_t startRef = 0, endRef = 0;
-    auto start = nearestPoint(from, {r * 4 + 0.5f, h, r * 4 + 0.5f}, &startRef);
+    auto start = nearestPoint(from, {r * 4 + 0.5f, h, r * 4 + 0.5f}, &startRef, pass);
     if (!start) {
         if (error) *error = "the agent is not on the navigation mesh";
         return false;
@@ -399,14 +435,15 @@ bool NavMesh::plan(Vec3 from, Vec3 to, NavPath& out, std::string* error) const {
     // A goal off the mesh (inside furniture, beyond a wall) is looked for ever wider.
     std::optional<Vec3> goal;
     for (Vec3 reach : {Vec3{r * 4 + 0.5f, h, r * 4 + 0.5f}, Vec3{5, 4, 5}, Vec3{50, 20, 50}})
-        if ((goal = nearestPoint(to, reach, &endRef))) break;
+        if ((goal = nearestPoint(to, reach, &endRef, pass))) break;
     if (!goal) {
         if (error) *error = "the destination is nowhere near the navigation mesh";
         return false;
     }
     dtPolyRef path[kMaxPathPolys];
     int n = 0;
-    dtStatus st = m->query->findPath(dtPolyRef(startRef), dtPolyRef(endRef), fv(*start), fv(*goal), &m->filter, path, &n,
+    dtNavMeshQuery* query = m->of(pass).query;
+    dtStatus st = query->findPath(dtPolyRef(startRef), dtPolyRef(endRef), fv(*start), fv(*goal), &m->filter, path, &n,
                                      kMaxPathPolys);
     if (dtStatusFailed(st) || n == 0) {
         if (error) *error = "no path";
@@ -419,7 +456,7 @@ bool NavMesh::plan(Vec3 from, Vec3 to, NavPath& out, std::string* error) const {
         // The nearest reachable point: the closest point of the last polygon reached.
         Vec3 c;
         bool over = false;
-        if (dtStatusSucceed(m->query->closestPointOnPoly(path[n - 1], fv(*goal), &c.x, &over))) out.end = c;
+        if (dtStatusSucceed(query->closestPointOnPoly(path[n - 1], fv(*goal), &c.x, &over))) out.end = c;
     }
     return true;
 }
@@ -429,7 +466,7 @@ int NavMesh::corners(NavPath& path, Vec3 pos, Vec3* out, int max, bool* reachesE
     if (path.polys.empty()) return -1;
     const float r = m_settings.agentRadius, h = m_settings.agentHeight;
     uint64_t here = 0;
-    auto onMesh = nearestPoint(pos, {r * 2 + 0.2f, h * 0.5f + 0.5f, r * 2 + 0.2f}, &here);
+    auto onMesh = nearestPoint(pos, {r * 2 + 0.2f, h * 0.5f + 0.5f, r * 2 + 0.2f}, &here, path.pass);
     if (!onMesh) return -1;
     // Drop the polygons behind the agent; off the corridor means planning again.
     auto it = std::find(path.polys.begin(), path.polys.end(), here);
@@ -443,7 +480,7 @@ int NavMesh::corners(NavPath& path, Vec3 pos, Vec3* out, int max, bool* reachesE
     dtPolyRef refs[kMax];
     int n = 0;
     std::vector<dtPolyRef> polys(path.polys.begin(), path.polys.end());
-    if (dtStatusFailed(m->query->findStraightPath(fv(*onMesh), fv(path.end), polys.data(), int(polys.size()), pts, flags,
+    if (dtStatusFailed(m->of(path.pass).query->findStraightPath(fv(*onMesh), fv(path.end), polys.data(), int(polys.size()), pts, flags,
                                                    refs, &n, max)))
         return -1;
     // The first point is where the agent stands; corners follow.
@@ -464,20 +501,21 @@ int NavMesh::corners(NavPath& path, Vec3 pos, Vec3* out, int max, bool* reachesE
     return k;
 }
 
-std::optional<Vec3> NavMesh::moveAlong(Vec3 from, Vec3 to) const {
+std::optional<Vec3> NavMesh::moveAlong(Vec3 from, Vec3 to, NavPass pass) const {
     const float r = m_settings.agentRadius, h = m_settings.agentHeight;
     uint64_t start = 0;
-    auto onMesh = nearestPoint(from, {r * 2 + 0.2f, h * 0.5f + 0.5f, r * 2 + 0.2f}, &start);
+    auto onMesh = nearestPoint(from, {r * 2 + 0.2f, h * 0.5f + 0.5f, r * 2 + 0.2f}, &start, pass);
     if (!onMesh) return std::nullopt;
     Vec3 result;
     dtPolyRef visited[16];
     int nvisited = 0;
-    if (dtStatusFailed(m->query->moveAlongSurface(dtPolyRef(start), fv(*onMesh), fv(to), &m->filter, &result.x, visited,
+    dtNavMeshQuery* query = m->of(pass).query;
+    if (dtStatusFailed(query->moveAlongSurface(dtPolyRef(start), fv(*onMesh), fv(to), &m->filter, &result.x, visited,
                                                   &nvisited, 16)))
         return std::nullopt;
     if (nvisited > 0) {
         float y = result.y;
-        if (dtStatusSucceed(m->query->getPolyHeight(visited[nvisited - 1], &result.x, &y))) result.y = y;
+        if (dtStatusSucceed(query->getPolyHeight(visited[nvisited - 1], &result.x, &y))) result.y = y;
     }
     return result;
 }
@@ -493,7 +531,7 @@ bool NavMesh::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& points, bool* part
     int n = 0;
     auto start = nearestPoint(from, {m_settings.agentRadius * 4 + 0.5f, m_settings.agentHeight, m_settings.agentRadius * 4 + 0.5f});
     if (!start) return false;
-    if (dtStatusFailed(m->query->findStraightPath(fv(*start), fv(p.end), polys.data(), int(polys.size()), pts, nullptr,
+    if (dtStatusFailed(m->of(p.pass).query->findStraightPath(fv(*start), fv(p.end), polys.data(), int(polys.size()), pts, nullptr,
                                                    nullptr, &n, kMax)))
         return false;
     for (int i = 0; i < n; ++i) points.push_back({pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});

@@ -42,11 +42,25 @@ struct NavSettings {
 
 enum class NavArea { Walkable = 0, Obstacle = 1, Ignore = 2 };
 
-// A triangle soup in world space with an area per triangle.
+// Which ways a query may take: clear of the keep-clear boxes (walkers that bump into what stands
+// there), or through them as well.
+enum class NavPass { KeepClear, Through };
+
+// A box of floor that ways keep out of unless told to pass through (NavPass::Through): an
+// oriented box in world space. The walkable floor inside it, grown by the agent's radius, is
+// marked, not cut: the mesh stays one piece.
+struct NavKeepClearBox {
+    Vec3 center;
+    Vec3 size;
+    Quat rotation = Quat::identity();
+};
+
+// A triangle soup in world space with an area per triangle, and the keep-clear boxes.
 struct NavGeometry {
     std::vector<Vec3> vertices;
     std::vector<int> triangles;  // three indices per triangle
     std::vector<NavArea> areas;  // one per triangle
+    std::vector<NavKeepClearBox> keepClear;
 
     void addTriangles(const std::vector<Vec3>& verts, const std::vector<int>& tris, NavArea area);
     // An oriented box (floors, walls and furniture in tests and tools).
@@ -63,6 +77,7 @@ struct NavPath {
     Vec3 end;
     Vec3 requested;
     bool partial = false;
+    NavPass pass = NavPass::KeepClear;  // what it was planned with; its corners follow the same
     bool valid() const { return !polys.empty(); }
     void clear() { polys.clear(); partial = false; }
 };
@@ -82,16 +97,16 @@ public:
     int polygonCount() const;
 
     // The nearest point on the mesh within `reach` (half extents), or nullopt.
-    std::optional<Vec3> nearestPoint(Vec3 p, Vec3 reach, uint64_t* polyOut = nullptr) const;
+    std::optional<Vec3> nearestPoint(Vec3 p, Vec3 reach, uint64_t* polyOut = nullptr, NavPass pass = NavPass::KeepClear) const;
     // Plans from `from` to `to`; an unreachable goal gives a partial path to the nearest
     // reachable point. False (with `error`) when start or goal are nowhere near the mesh.
-    bool plan(Vec3 from, Vec3 to, NavPath& out, std::string* error = nullptr) const;
+    bool plan(Vec3 from, Vec3 to, NavPath& out, std::string* error = nullptr, NavPass pass = NavPass::KeepClear) const;
     // The next corners of `path` seen from `pos` (up to `max`); trims the polygons the agent
     // has left behind. -1 when `pos` has left the path's corridor (plan again).
     int corners(NavPath& path, Vec3 pos, Vec3* out, int max, bool* reachesEnd) const;
     // Moves along the surface from `from` toward `to`, staying on the mesh; returns the point
     // reached with the mesh's height there.
-    std::optional<Vec3> moveAlong(Vec3 from, Vec3 to) const;
+    std::optional<Vec3> moveAlong(Vec3 from, Vec3 to, NavPass pass = NavPass::KeepClear) const;
     // Whole path as corner points (tools, tests, benchmarks).
     bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& points, bool* partial = nullptr) const;
 

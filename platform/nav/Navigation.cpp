@@ -15,6 +15,10 @@ namespace ph {
 
 PH_REGISTER_TYPE(NavMeshModifier, "NavMeshModifier", Behaviour) { t.field("area", &NavMeshModifier::area); }
 PH_REGISTER_TYPE(NavMeshSurface, "NavMeshSurface", NavMeshModifier) {}
+PH_REGISTER_TYPE(NavMeshKeepClear, "NavMeshKeepClear", Behaviour) {
+    t.field("center", &NavMeshKeepClear::center);
+    t.field("size", &NavMeshKeepClear::size);
+}
 
 PH_AUTO_SYSTEM(NavigationSystem);
 PH_AUTO_SYSTEM(NavMeshAgentSystem);
@@ -35,6 +39,10 @@ constexpr size_t kCacheSize = 4;
 void gatherObject(GameObject& o, std::optional<NavArea> area, NavGeometry& g, std::vector<Vec3>& v, std::vector<int>& t) {
     if (!o.activeSelf()) return;
     if (auto* m = o.getComponent<NavMeshModifier>(); m && m->enabled()) area = m->area;
+    if (auto* k = o.getComponent<NavMeshKeepClear>(); k && k->enabled()) {
+        const Transform& t = o.transform();
+        g.keepClear.push_back({t.transformPoint(k->center), scale(k->size, t.lossyScale()), t.rotation()});
+    }
     auto& source = NavigationSystem::colliderTriangles();
     if (area && *area != NavArea::Ignore && source) {
         v.clear();

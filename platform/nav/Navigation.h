@@ -38,6 +38,17 @@ public:
     NavMeshSurface() { area = NavArea::Walkable; }
 };
 
+// A box of floor that ways keep out of, with no collider: nothing bumps into it and no cast sees
+// it. Where an open door's leaf rests, a way planned past the door goes round the leaf's end
+// instead of into the corner between the leaf and the wall. Agents told to pass through such
+// boxes (PathAgent.passThroughKeepClear) plan as if it were not there. Taken into the mesh as it
+// is built, while its object is active; it moves with nothing afterwards.
+class NavMeshKeepClear : public Behaviour {
+public:
+    Vec3 center;             // in its object's frame
+    Vec3 size{1, 1, 1};
+};
+
 class NavigationSystem final : public System {
 public:
     // World-space triangles of the (non-trigger) colliders on one object; the physics module

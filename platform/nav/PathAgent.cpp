@@ -13,6 +13,7 @@ PH_REGISTER_TYPE(PathAgent, "PathAgent", Behaviour) {
     t.field("slowdownDistance", &PathAgent::slowdownDistance);
     t.field("endReachedDistance", &PathAgent::endReachedDistance);
     t.field("repathRate", &PathAgent::repathRate);
+    t.field("passThroughKeepClear", &PathAgent::passThroughKeepClear);
     t.op("searchPath", &PathAgent::searchPath);
     t.probe([](PathAgent& a, std::string_view key) -> std::optional<json> {
         auto vec = [](Vec3 v) { return json::array({v.x, v.y, v.z}); };
@@ -65,7 +66,8 @@ void PathAgent::step(const NavMesh* mesh, float dt) {
     // the re-plan interval, big jumps are planned at once.
     if (!replan && moved > 0.05f) replan = pp.sincePlan >= repathRate || moved > 1.0f;
     if (replan && pp.sincePlan < repathRate && !pp.path.valid() && !pp.forcePlan && mesh->serial() == pp.planMesh) replan = false;
-    if (replan && !pp.plan(*mesh, pos, destination, who, name)) return;
+    const NavPass pass = passThroughKeepClear ? NavPass::Through : NavPass::KeepClear;
+    if (replan && !pp.plan(*mesh, pos, destination, who, name, pass)) return;
 
     Vec3 corners[4];
     bool end = false;

@@ -21,6 +21,9 @@ public:
     float endReachedDistance = 0.2f;
     // Seconds between re-plans while the destination keeps moving.
     float repathRate = 0.25f;
+    // Its ways may cross the keep-clear boxes (NavMeshKeepClear): for a walker whose doors open
+    // for it and let it through their leaves.
+    bool passThroughKeepClear = false;
 
     ~PathAgent() override;
 

@@ -23,12 +23,13 @@ struct PathPlanner {
         warned = true;
     }
 
-    bool plan(const NavMesh& mesh, Vec3 from, Vec3 destination, const char* kind, const std::string& name) {
+    bool plan(const NavMesh& mesh, Vec3 from, Vec3 destination, const char* kind, const std::string& name,
+              NavPass pass = NavPass::KeepClear) {
         sincePlan = 0;
         forcePlan = false;
         planMesh = mesh.serial();
         std::string error;
-        if (!mesh.plan(from, destination, path, &error)) {
+        if (!mesh.plan(from, destination, path, &error, pass)) {
             warnOnce(kind, name, error + "; it stands still");
             return false;
         }
@@ -42,7 +43,7 @@ struct PathPlanner {
                 const std::string& name) {
         int n = mesh.corners(path, pos, out, max, end);
         if (n < 0) {
-            if (!plan(mesh, pos, destination, kind, name)) return -1;
+            if (!plan(mesh, pos, destination, kind, name, path.pass)) return -1;
             n = mesh.corners(path, pos, out, max, end);
         }
         return n;

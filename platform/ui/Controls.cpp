@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/TextRoutes.h"
 #include "platform/ui/UISystem.h"
 
 // Keys by the names scenario steps use.
@@ -83,11 +84,26 @@ void KeyShortcut::onDisable() {
     if (auto* c = world().findSystem<ControlsSystem>()) c->removeShortcut(*this);
 }
 
+// The caption a shortcut writes into its badge, for the content check.
+static const bool g_texts = (TextRoutes::addTexts<KeyShortcut>([](const KeyShortcut& k, std::vector<TextUse>& out) {
+                                 if (k.key != Key::Count) out.push_back({k.label.get(), keyCaption(k.key), "/key"});
+                             }),
+                             true);
+
 PH_REGISTER_TYPE(KeyShortcut, "KeyShortcut", Behaviour) {
     t.field("key", &KeyShortcut::key);
     t.field("numbered", &KeyShortcut::numbered);
     t.field("label", &KeyShortcut::label);
 }
+
+// ---- BackHandler ------------------------------------------------------------------------------
+
+void BackHandler::onEnable() { world().system<ControlsSystem>().addBackHandler(*this); }
+void BackHandler::onDisable() {
+    if (auto* c = world().findSystem<ControlsSystem>()) c->removeBackHandler(*this);
+}
+
+PH_REGISTER_TYPE(BackHandler, "BackHandler", Behaviour) { t.field("onBack", &BackHandler::onBack); }
 
 // ---- TouchStick -------------------------------------------------------------------------------
 
@@ -148,6 +164,15 @@ void ControlsSystem::addShortcut(KeyShortcut& k) {
 
 void ControlsSystem::removeShortcut(KeyShortcut& k) {
     std::erase_if(m_shortcuts, [&](const Ref<KeyShortcut>& r) { return !r || r.get() == &k; });
+}
+
+void ControlsSystem::addBackHandler(BackHandler& b) {
+    removeBackHandler(b);
+    m_backHandlers.emplace_back(&b);
+}
+
+void ControlsSystem::removeBackHandler(BackHandler& b) {
+    std::erase_if(m_backHandlers, [&](const Ref<BackHandler>& r) { return !r || r.get() == &b; });
 }
 
 void ControlsSystem::claim(World& w, const PointerEvent& e) {
@@ -218,7 +243,8 @@ void ControlsSystem::shortcuts(World& w) {
         Key k = Key(i);
         if (!Input::keyDown(k)) continue;
         if (std::any_of(m_held.begin(), m_held.end(), [&](const HeldKey& h) { return h.key == k; })) continue;
-        for (auto it = m_shortcuts.rbegin(); it != m_shortcuts.rend(); ++it) {
+        bool taken = false;
+        for (auto it = m_shortcuts.rbegin(); it != m_shortcuts.rend() && !taken; ++it) {
             KeyShortcut* s = it->get();
             if (!s || !s->isActiveAndEnabled() || s->currentKey() != k) continue;
             GameObject* target = UISystem::handlerObject(&s->gameObject());
@@ -229,9 +255,19 @@ void ControlsSystem::shortcuts(World& w) {
             int id = keyPointerId(k);
             ui->handle({PointerEvent::Type::Down, id, at});
             m_held.push_back({k, id, Ref<GameObject>(target)});
-            break;
+            taken = true;
         }
+        if (!taken && k == Key::Escape) back();
     }
+}
+
+void ControlsSystem::back() {
+    std::erase_if(m_backHandlers, [](const Ref<BackHandler>& r) { return !r; });
+    for (auto it = m_backHandlers.rbegin(); it != m_backHandlers.rend(); ++it)
+        if (BackHandler* b = it->get(); b && b->isActiveAndEnabled()) {
+            b->onBack.invoke();
+            return;
+        }
 }
 
 void ControlsSystem::labels() {

@@ -12,6 +12,8 @@
 //    shortcut was enabled last (the panel opened last). A shortcut's label shows its key to
 //    keyboard players: only once a key has been used, until a finger touches the screen again,
 //    so a phone's HUD carries no letters.
+//  - Esc (the phone's back button) that no widget's shortcut takes goes to the screen's
+//    `BackHandler`.
 //
 // Everything here ends in the input snapshot (`Input::setStickAxis`, `Input::addLookDrag`) or
 // in the UI's routing, so no behaviour knows which device it was.
@@ -38,6 +40,19 @@ public:
     // The key that presses this widget now; Key::Count when none does.
     Key currentKey() const;
     void showLabel(bool keysInUse);
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// What the phone's back button (Esc on a desktop) does where no widget a finger could reach
+// answers to it: the screen's own way back, where it has no back button to tap (the main menu
+// asks whether to quit, a cutscene pauses). Of the back handlers on active objects, the one
+// enabled last answers; one with an empty list swallows the key (a loading screen, where back
+// does nothing).
+class BackHandler final : public Behaviour {
+public:
+    EventList onBack;
 
     void onEnable() override;
     void onDisable() override;
@@ -86,6 +101,8 @@ public:
 
     void addShortcut(KeyShortcut& k);
     void removeShortcut(KeyShortcut& k);
+    void addBackHandler(BackHandler& b);
+    void removeBackHandler(BackHandler& b);
     // A key went down since a finger last touched the screen.
     bool keysInUse() const { return m_keysInUse; }
 
@@ -104,6 +121,8 @@ private:
     void release(const PointerEvent& e);
     void followPointers();
     void shortcuts(World& w);
+    // Esc that no shortcut took: the screen's back handler.
+    void back();
     void labels();
 
     Drag m_stick, m_look;
@@ -111,6 +130,7 @@ private:
     bool m_keysInUse = false;
     Vec2 m_lastMouse;
     std::vector<Ref<KeyShortcut>> m_shortcuts;
+    std::vector<Ref<BackHandler>> m_backHandlers;
     std::vector<HeldKey> m_held;
 };
 

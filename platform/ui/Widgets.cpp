@@ -19,6 +19,7 @@
         }                                                            \
     }
 
+PH_UI_ENUM(ScreenMatchMode, "ScreenMatchMode", {"MatchWidthOrHeight", 0}, {"Expand", 1});
 PH_UI_ENUM(ImageType, "ImageType", {"Simple", 0}, {"Filled", 1});
 PH_UI_ENUM(FillMethod, "FillMethod", {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2});
 PH_UI_ENUM(TextAnchor, "TextAnchor", {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
@@ -43,6 +44,10 @@ float Canvas::scaleFactor() const {
     Vec2 screen = Input::screenSize();
     Vec2 ref = referenceResolution;
     if (!(ref.x > 0) || !(ref.y > 0) || !ref.isFinite()) return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        float s = std::min(screen.x / ref.x, screen.y / ref.y);
+        return s > 0 && isFinite(s) ? s : 1.0f;
+    }
     // Blending in log space keeps the scale symmetric: twice as wide and half as high is 1.
     float m = clamp01(isFinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.0f);
     float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
@@ -111,6 +116,12 @@ ScreenRect HorizontalLayoutGroup::place(const Rect& child, const ScreenRect& par
 }
 
 // ---- Labels -----------------------------------------------------------------------------------
+
+float Text::floorSize() const {
+    float size = float(std::max(fontSize, 0));
+    float floor = minFontSize > 0 ? float(minFontSize) : size * kDefaultFloorShare;
+    return std::min(floor, size);
+}
 
 std::string RichText::plainText() const { return stripRichText(text); }
 
@@ -196,6 +207,7 @@ void MinimapMarker::onDisable() {
 
 PH_REGISTER_TYPE(Canvas, "Canvas", Behaviour) {
     t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("screenMatchMode", &Canvas::screenMatchMode);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("sortOrder", &Canvas::sortOrder);
 }
@@ -242,9 +254,13 @@ PH_REGISTER_TYPE(Image, "Image", Behaviour) {
 PH_REGISTER_TYPE(Text, "Text", Behaviour) {
     t.field("text", &Text::text);
     t.field("fontSize", &Text::fontSize);
+    t.field("minFontSize", &Text::minFontSize);
     t.field("color", &Text::color);
     t.field("alignment", &Text::alignment);
     t.field("raycastTarget", &Text::raycastTarget);
+    t.field("backing", &Text::backing);
+    t.property<float>("backingPadding", [](const Text& l) { return l.backingPadding; },
+                      [](Text& l, float v) { l.backingPadding = isFinite(v) ? std::max(v, 0.0f) : 0.0f; });
     t.op("setText", &Text::setText);
 }
 

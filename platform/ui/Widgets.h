@@ -26,11 +26,20 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+// How a canvas scales its reference resolution to the screen.
+//  MatchWidthOrHeight  by the width, the height or a blend of them (matchWidthOrHeight)
+//  Expand              as large as the whole reference rectangle still fits on the screen: a
+//                      layout that holds at the reference resolution holds on every screen,
+//                      which only adds room (at the sides of a wide phone, above and below on
+//                      a narrow one or in portrait)
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 // The root of a UI tree. Several canvases draw in `sortOrder` (higher on top); equal orders
 // draw in scene order.
 class Canvas final : public Behaviour {
 public:
     Vec2 referenceResolution{1280, 720};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 scales with the width, 1 with the height, between them a blend (as phones rotate).
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
@@ -114,16 +123,30 @@ public:
     ScreenRect place(const Rect& child, const ScreenRect& parent, float scale, Vec2 localScale) const;
 };
 
-// A plain label. `text` is UTF-8.
+// A plain label. `text` is UTF-8, wrapped at spaces to the rectangle's width. A text too long
+// for its rectangle at `fontSize` shrinks until it fits, down to `minFontSize`; past that it is
+// cut off, and `prankhouse check` names it.
 class Text : public Behaviour {
 public:
+    // Three quarters of the size is as small as a text shrinks unless it says otherwise.
+    static constexpr float kDefaultFloorShare = 0.75f;
+
     std::string text;
     int fontSize = 14;
+    // Canvas units; 0 takes kDefaultFloorShare of fontSize.
+    int minFontSize = 0;
     Color color{0.196f, 0.196f, 0.196f, 1.0f};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool raycastTarget = true;
+    // A panel behind the lines as laid out (not the whole rectangle), `backingPadding` canvas
+    // units round them, so a line stays readable over a pale wall or the sky. Alpha 0: none.
+    Color backing{0, 0, 0, 0};
+    float backingPadding = 0;
 
     void setText(const std::string& t) { text = t; }
+    // The floor in canvas units, never above fontSize.
+    float floorSize() const;
+    bool hasBacking() const { return backing.a > 0; }
 };
 
 // A label whose text keeps its markup (<b>, <i>, <color=#rrggbb>, <size=n>); the renderer

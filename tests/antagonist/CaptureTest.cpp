@@ -83,6 +83,26 @@ TEST(Capture, FailsTheLevelOnceEightSecondsAfterTheFirstAttackStep) {
     EXPECT_EQ(gm.runningRoutines("GameEnd"), 0);
 }
 
+TEST(Capture, NoCaptureBeginsOnceTheLevelIsWon) {
+    // The ending has completed the level and its panel is a moment away: the kid in her arms'
+    // reach is not caught any more.
+    Prefs::useMemoryBackend();
+    World w;
+    auto& gm = w.createObject("GameManager").addComponent<GameManager>();
+    auto& player = capsuleBody(w, "Player", "Player", {0, 0, 0.9f});
+    auto& input = player.addComponent<UserControl>();
+    gm.Player = &player;
+    auto& her = capsuleBody(w, "Dreda", "AI", {0, 0, 0});
+    auto& sight = her.addComponent<EnemySightNew>();
+    gm.ActivityCompleted(1.0f);
+    for (int i = 0; i < 30; ++i) w.tick(kFrame);
+    EXPECT_NE(sight.state, states::ATTACK);
+    EXPECT_TRUE(sight.enabled());
+    EXPECT_TRUE(input.enabled());
+    EXPECT_EQ(gm.runningRoutines("GameEnd"), 0);
+    EXPECT_EQ(gm.Outcome, LevelOutcome::Won);
+}
+
 TEST(Capture, ACaptureAfterHerObjectWasSwitchedOffAndOnEndsTheLevelAgain) {
     Prefs::useMemoryBackend();
     World w;

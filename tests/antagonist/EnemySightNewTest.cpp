@@ -4,8 +4,12 @@
 #include <string>
 
 #include "antagonist/EnemySightNew.h"
+#include "antagonist/HexmasterTasks.h"
 #include "antagonist/HexmasterTasksController.h"
+#include "core/GameManager.h"
 #include "platform/core/Core.h"
+#include "platform/nav/Navigation.h"
+#include "platform/nav/PathAgent.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/LogCapture.h"
 
@@ -55,6 +59,12 @@ struct Room {
         sight->SightTest();
         return sight->state;
     }
+};
+
+struct CountingTask : HexmasterTasksController {
+    int stops = 0, performs = 0;
+    void StopAll() override { ++stops; }
+    void PerformTask() override { ++performs; }
 };
 
 }  // namespace
@@ -134,6 +144,83 @@ TEST(EnemySightNew, ChaseEndsBeyondSightDistanceOnly) {
     r.player->transform().setPosition({50, 0, -50});  // 70.7 away
     EXPECT_EQ(r.look(), states::PATROL);
     EXPECT_FALSE(r.sight->target);
+}
+
+TEST(EnemySightNew, AChaseThatGetsHerNowhereIsGivenUp) {
+    // She cannot get at the kid (no legs here, as for a kid up on a shelf or behind a door she
+    // cannot open): 5 s later she goes back to her routine, and the kid is safe there a while.
+    Room r;
+    auto& task = r.w.createObject("Chair").addComponent<CountingTask>();  // she was reading here
+    r.sight->CurrentTask = &task;
+    r.player->transform().setPosition({0, 0, 5});
+    ASSERT_EQ(r.look(), states::CHASE);
+    r.w.time().deltaTime = 1.0f / 60;
+    int steps = 0;
+    while (r.sight->state == states::CHASE && steps < 1000) {
+        r.sight->onChase();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 300, 1);
+    EXPECT_FALSE(r.sight->target);
+    EXPECT_EQ(task.stops, 1);     // the chase broke her reading off,
+    EXPECT_EQ(task.performs, 1);  // and giving up, still at her chair, she reads again
+    EXPECT_EQ(r.look(), states::PATROL);  // still where she could not get at the kid
+    r.player->transform().setPosition({0, 0, 5.6f});
+    EXPECT_EQ(r.look(), states::PATROL);
+    r.player->transform().setPosition({0, 0, 8});
+    EXPECT_EQ(r.look(), states::CHASE);  // off that spot the kid is chased again
+}
+
+TEST(EnemySightNew, TheDoubleInTheKidsPlaceIsSeenWhileTheKidIsOff) {
+    // The double that pushes the barrier has the kid's body but not the kid's tag.
+    struct Case { const char* name; bool kidOn, registered; states expected; };
+    const Case cases[] = {
+        {"the kid off, the double in its place: chased", false, true, states::CHASE},
+        {"the kid on: a double is only a double", true, true, states::PATROL},
+        {"the kid off, a double nobody put in its place", false, false, states::PATROL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room r;
+        test::LogCapture log;
+        auto& gm = r.w.createObject("GM").addComponent<GameManager>();
+        auto& pusher = r.w.createObject("Pusher");
+        pusher.addComponent<Rigidbody>().setKinematic(true);
+        pusher.addComponent<CapsuleCollider>().setCenter({0, 0.9f, 0});
+        pusher.transform().setPosition({0, 0, 5});
+        if (c.registered) gm.StandIn = &pusher;
+        r.player->transform().setPosition({20, 0, -20});
+        r.player->setActive(c.kidOn);
+        EXPECT_EQ(r.look(), c.expected);
+        EXPECT_EQ(r.sight->target.get(), c.expected == states::CHASE ? &pusher : nullptr);
+    }
+}
+
+TEST(EnemySightNew, AChaseRunsAtOnceWhateverTaskHeldHerStill) {
+    Room r;
+    auto& agent = r.her->addComponent<PathAgent>();
+    r.sight->NewAi = &agent;
+    auto reading = [&](const char* name) -> BookReading& {
+        auto& t = r.w.createObject(name).addComponent<BookReading>();
+        t.HexmasterAIController = r.sight;
+        r.sight->CurrentTask = &t;
+        t.PerformTask();  // she stands to read: her legs are the task's
+        return t;
+    };
+    BookReading& chair = reading("Chair");
+    ASSERT_FALSE(agent.enabled());
+    r.sight->state = states::CHASE;
+    r.sight->target = r.player;
+    r.sight->onChase();
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_EQ(chair.runningRoutines("PerformingTask"), 0);  // broken off, not left to move her on later
+
+    // A task whose point she runs through mid-chase is broken off as well.
+    BookReading& sofa = reading("Sofa");
+    ASSERT_FALSE(agent.enabled());
+    r.sight->onChase();
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_EQ(sofa.runningRoutines("PerformingTask"), 0);
 }
 
 // ---- The state loop ----------------------------------------------------------------------------------
@@ -239,16 +326,6 @@ TEST(EnemySightNew, MovementPointIndex) {
 
 // ---- Investigation -----------------------------------------------------------------------------------
 
-namespace {
-
-struct CountingTask : HexmasterTasksController {
-    int stops = 0, performs = 0;
-    void StopAll() override { ++stops; }
-    void PerformTask() override { ++performs; }
-};
-
-}  // namespace
-
 TEST(EnemySightNew, InvestigationStopsTheTaskOnceAndRestartsItOnlyNearby) {
     struct Case {
         const char* name;
@@ -284,4 +361,36 @@ TEST(EnemySightNew, InvestigationStopsTheTaskOnceAndRestartsItOnlyNearby) {
         EXPECT_EQ(r.sight->stopTask, c.performs == 0);
         EXPECT_EQ(r.sight->StartTask, c.performs == 1);
     }
+}
+
+TEST(EnemySightNew, AnAlarmSheCannotGetNearEndsWhereHerWayEnds) {
+    // The noise comes from the middle of a 6 m block: she cannot get within 2 m of it. She
+    // runs to the nearest floor, looks about from there, and whatever she chased is dropped.
+    Room r;
+    auto& nav = r.w.system<NavigationSystem>();
+    NavGeometry g;
+    g.addBox({0, -0.1f, 0}, {30, 0.2f, 30}, NavArea::Walkable);
+    g.addBox({0, 1, 8}, {6, 2, 6}, NavArea::Obstacle);
+    ASSERT_TRUE(nav.setGeometry(g, NavSettings{}));
+    auto& agent = r.her->addComponent<PathAgent>();
+    r.sight->NewAi = &agent;
+    r.sight->aIDestinationSetter = &r.her->addComponent<DestinationSetter>();
+    r.player->transform().setPosition({0, 0, -40});
+    auto& noise = r.w.createObject("Pumpkin");
+    noise.transform().setPosition({0, 0, 8});
+    r.sight->target = r.player;
+    r.sight->state = states::CHASE;
+    r.sight->SetAlarm(&noise.transform());
+    bool looked = false;
+    for (int frame = 0; frame < 60 * 20 && !looked; ++frame) {
+        r.w.tick(1.0 / 60);
+        // As her motor would: along the way her agent asks for.
+        r.her->transform().setPosition(r.her->transform().position() + agent.desiredVelocity() * r.w.time().deltaTime);
+        looked = r.sight->state == states::INVESTIGATE;
+    }
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(r.sight->Alarm);
+    EXPECT_FALSE(r.sight->target);
+    EXPECT_GT(distance(r.her->transform().position(), noise.transform().position()), 2.0f);
+    EXPECT_LT(distance(r.her->transform().position(), noise.transform().position()), 4.0f);
 }

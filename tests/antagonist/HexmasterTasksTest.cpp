@@ -131,6 +131,72 @@ TEST(HexmasterTasks, SecondStartRunsTwoRoutinesUntilTheFirstSwitchesThePointOff)
     });
 }
 
+TEST(HexmasterTasks, ATaskSheIsSentAwayFromEndsAndGivesBackWhatItHeld) {
+    // 5 s into each task something sends her on: a call to another point switches hers off,
+    // or content stops the task. She walks again, no pose of it stays, and the task's own end
+    // never comes to move her on a second time.
+    struct Case {
+        const char* name;
+        bool talk;      // the boyfriend's talk, else her reading
+        bool byLerp;    // stopped by LerpObject, else her point switched off
+    };
+    for (const Case& c : {Case{"reading, sent elsewhere", false, false}, Case{"reading, stopped", false, true},
+                          Case{"talk, sent elsewhere", true, false}}) {
+        SCOPED_TRACE(c.name);
+        Day d;
+        auto& bf = d.w.createObject("Boyfriend");
+        auto& bfAnim = bf.addComponent<Animator>();
+        bfAnim.controller = AssetRef<AnimatorController>("controllers/antagonist_boyfriend.json");
+        HexmasterTasksController* t = nullptr;
+        if (c.talk) {
+            auto& talk = d.task<TalkWithBoyFriend>();
+            talk.BoyFriend = &bf.transform();
+            talk.BoyFriendAnimator = &bfAnim;
+            t = &talk;
+        } else {
+            t = &d.task<BookReading>();
+        }
+        run(d, *t, {
+            {5.0, [&](Day& d) {
+                 EXPECT_FALSE(d.agent->enabled());
+                 EXPECT_TRUE(d.flag(c.talk ? "Talk" : "ReadingNewsPaper"));
+                 if (c.byLerp) t->LerpObject();
+                 else d.sight->SetSpecificIndex(1);
+                 EXPECT_TRUE(d.agent->enabled());
+                 EXPECT_FALSE(d.flag("Talk"));
+                 EXPECT_FALSE(d.flag("ReadingNewsPaper"));
+                 EXPECT_EQ(t->runningRoutines("PerformingTask"), 0);
+                 if (c.talk) EXPECT_TRUE(bfAnim.getBool("Sit"));
+             }},
+            {20.0, [&](Day& d) {
+                 EXPECT_TRUE(d.agent->enabled());
+                 EXPECT_EQ(d.sight->wayPointInd, c.byLerp ? 0 : 1);
+             }},
+        });
+    }
+}
+
+TEST(HexmasterTasks, TheSprayCanPutAwayMidLaughEndsTheLaugh) {
+    Day d;
+    auto& can = d.w.createObject("SprayCan");
+    auto& spray = can.addComponent<Spray>();
+    spray.HexmasterAnimator = d.anim;
+    spray.HexmasterAIController = d.sight;
+    run(d, spray, {
+        {5.0, [&](Day& d) {
+             ASSERT_EQ(d.sight->state, states::Idle);
+             can.setActive(false);
+             EXPECT_TRUE(d.sight->enabled());
+             EXPECT_TRUE(d.agent->enabled());
+             EXPECT_FALSE(d.flag("Laugh"));
+             EXPECT_EQ(d.sight->state, states::PATROL);
+             EXPECT_EQ(d.sight->wayPointInd, 1);
+             EXPECT_FALSE(spray.SprayBegan);
+         }},
+        {30.0, [](Day& d) { EXPECT_EQ(d.sight->wayPointInd, 1); }},
+    });
+}
+
 TEST(HexmasterTasks, NewspaperSellerTalksForThirtySeconds) {
     Day d;
     auto& seller = d.w.createObject("Seller");
@@ -206,6 +272,13 @@ TEST(HexmasterTasks, BoyfriendTalkThenHug) {
              EXPECT_TRUE(d.flag("Talk"));
              EXPECT_NEAR(d.her->transform().forward().x, -1.0f, 1e-3f);
          }},
+        {3.0, [&](Day& d) {
+             // She hears something: her talking stops, the routine goes on.
+             ASSERT_TRUE(d.flag("Talk"));
+             t.StopAll();
+             EXPECT_FALSE(d.flag("Talk"));
+             EXPECT_EQ(t.runningRoutines("PerformingTask"), 1);
+         }},
         {8.02, [&](Day& d) { EXPECT_FALSE(d.flag("Talk")); EXPECT_EQ(bfAnim.getLayerWeight(2), 1.0f); }},
         {16.02, [&](Day& d) {
              EXPECT_TRUE(bfAnim.getBool("Sit"));
@@ -269,6 +342,7 @@ TEST(HexmasterTasks, SprayMakesHerLaughForTwentyFiveSecondsAndOffersTheKey) {
              EXPECT_TRUE(keyBox.enabled());
              EXPECT_TRUE(item.enabled());
              EXPECT_FALSE(d.sight->enabled());
+             EXPECT_FALSE(d.agent->enabled());
              EXPECT_EQ(d.sight->state, states::Idle);
              EXPECT_TRUE(d.flag("Laugh"));
              EXPECT_TRUE(spray.SprayBegan);
@@ -279,6 +353,7 @@ TEST(HexmasterTasks, SprayMakesHerLaughForTwentyFiveSecondsAndOffersTheKey) {
         {25.02, [&](Day& d) {
              EXPECT_EQ(d.log.count("Teacher TeacherLOOKING"), 1);
              EXPECT_TRUE(d.sight->enabled());
+             EXPECT_TRUE(d.agent->enabled());
              EXPECT_FALSE(d.flag("Laugh"));
              EXPECT_EQ(d.sight->state, states::PATROL);
              EXPECT_FALSE(keyBox.enabled());

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ads/VideoNetworkAds.h"
+#include "core/Activity.h"
 #include "core/ActivityManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
@@ -119,6 +120,47 @@ TEST_F(GameFlow, ProgressionRules) {
             // The reloaded scene starts the stored level's activity.
             EXPECT_TRUE(active(("/Activities/Activity" + std::to_string(L)).c_str()));
         }
+    }
+}
+
+TEST_F(GameFlow, ALevelEndsInTheOutcomeDecidedFirst) {
+    // Whichever comes first, the capture's request for the level end or the ending's activity
+    // completion, decides; the other is refused, and the level skip goes with the decision.
+    using Op = std::function<void(GameManager&, Activity&)>;
+    const Op capture = [](GameManager& g, Activity&) { g.GameOver(8.0f); };
+    const Op timeOut = [](GameManager& g, Activity&) { g.GameOver(); };
+    const Op ending = [](GameManager&, Activity& a) { a.ActivityComplete(); };
+    const Op directWin = [](GameManager& g, Activity&) { g.ActivityCompleted(1.0f); };
+    struct Case { const char* what; Op first, second; bool won; };
+    const Case cases[] = {
+        {"caught, then the ending completes the activity", capture, ending, false},
+        {"caught, then a direct win", capture, directWin, false},
+        {"out of time, then the ending", timeOut, ending, false},
+        {"the ending, then caught during the win's delay", ending, capture, true},
+        {"the ending, then the clock runs out", ending, timeOut, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(2, 2);
+        PlayerPrefsManager::CashPref(0);
+        Activity* activity = w.find("/Activities/Activity2")->getComponent<Activity>();
+        ASSERT_TRUE(activity);
+        EXPECT_TRUE(active("/Canvas/SkipButton"));
+        c.first(*gm, *activity);
+        EXPECT_FALSE(active("/Canvas/SkipButton"));  // no skip once the level is decided
+        ph::test::runFor(w, 0.5, 1.0 / 60);
+        c.second(*gm, *activity);
+        w.time().timeScale = 1.0f;  // past a panel that stopped the game
+        ph::test::runFor(w, 9.0, 1.0 / 60);
+        EXPECT_EQ(gm->Outcome, c.won ? LevelOutcome::Won : LevelOutcome::Lost);
+        EXPECT_EQ(active("/Canvas/LevelCompletePanel"), c.won);
+        EXPECT_EQ(active("/Canvas/LevelFailPanel"), !c.won);
+        EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), c.won ? 3 : 2);
+        EXPECT_EQ(PlayerPrefsManager::CashPref(), c.won ? 1000 : 0);
+        gm->LevelSkip();
+        EXPECT_EQ(SceneManager::get().pendingLoads(), 0u);
+        EXPECT_EQ(PlayerPrefsManager::ActivityPref(), 2);
+        settle();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "antagonist/DredaDoor_Open_Close.h"
 #include "interaction/DoorOpenClose.h"
 #include "interaction/Objects.h"
 #include "platform/audio/AudioSource.h"
@@ -72,6 +73,19 @@ protected:
     void standAt(Vec3 at) {
         player->transform().setPosition(at);
         step();
+    }
+    // Her body, far off: a capsule on an object with `tag` ("AI" for her own object, which the
+    // two-way door tests; "ScarryEnemy" for the one her door areas test).
+    GameObject& teacherBody(const char* tag, float radius, float height) {
+        auto& her = world.createObject(tag);
+        her.setTag(tag);
+        her.transform().setPosition({0, 0, -30});
+        her.addComponent<Rigidbody>().setKinematic(true);
+        auto& body = her.addComponent<CapsuleCollider>();
+        body.setRadius(radius);
+        body.setHeight(height);
+        body.setCenter({0, 0.85f, 0});
+        return her;
     }
     static bool open(GameObject* leaf, const char* name = "Open") { return leaf->getComponent<Animator>()->getBool(name); }
     std::string playing() {
@@ -237,7 +251,7 @@ TEST_F(Doors, TheDoubleDoorStaysShutUntilAnObjectIsCarriedThenForGood) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(Doors, ATwoSidedDoorOpensForHerAndForThePlayersButton) {
+TEST_F(Doors, ATwoSidedDoorOpensForHerWhenShutAndForThePlayersButton) {
     GameObject& door = animated("StudyDoor", "controllers/twoway.json");
     auto* anim = door.getComponent<Animator>();
     auto side = [&](const char* name, Vec3 at, Door which) -> NewDoorController& {
@@ -264,28 +278,73 @@ TEST_F(Doors, ATwoSidedDoorOpensForHerAndForThePlayersButton) {
     EXPECT_FALSE(shown(doorButton));
     EXPECT_EQ(doorButton->listenerCount(), 0);
 
-    // She walks into the outside area: it swings her way; leaving toggles it again.
-    auto& her = world.createObject("Dreda");
-    her.setTag("AI");
-    her.transform().setPosition({0, 0, -30});
-    her.addComponent<Rigidbody>().setKinematic(true);
-    auto& body = her.addComponent<CapsuleCollider>();
-    body.setRadius(0.3f);
-    body.setHeight(1.7f);
-    body.setCenter({0, 0.85f, 0});
+    // She walks through the outside area: the door the player left open stays open, and
+    // stays so after she has gone.
+    auto& her = teacherBody("AI", 0.3f, 1.7f);
     auto& ears = her.addComponent<SphereCollider>();
     ears.setTrigger(true);
     ears.setRadius(0.4f);
+    auto walkThrough = [&](bool outsideWhileIn, bool insideWhileIn) {
+        step();
+        her.transform().setPosition({0, 0, -1.2f});
+        step();
+        EXPECT_EQ(anim->getBool("DoorOutside"), outsideWhileIn);
+        EXPECT_EQ(anim->getBool("DoorInside"), insideWhileIn);
+        her.transform().setPosition({0, 0, -30});
+        step();
+    };
+    walkThrough(false, true);
+    EXPECT_TRUE(anim->getBool("DoorInside"));
+    EXPECT_FALSE(shown(doorButton));
+
+    // Shut again by the player, it swings her way as she comes and shuts behind her.
+    standAt({0, 0, 1.2f});
+    doorButton->click();
+    standAt({0, 0, -30});
+    ASSERT_FALSE(anim->getBool("DoorInside"));
+    walkThrough(true, false);
+    EXPECT_FALSE(anim->getBool("DoorOutside"));
+    EXPECT_FALSE(anim->getBool("DoorInside"));
+
+    // Shut by the player while she walks through: she leaves it shut.
     step();
     her.transform().setPosition({0, 0, -1.2f});
     step();
-    EXPECT_TRUE(anim->getBool("DoorOutside"));
-    EXPECT_FALSE(anim->getBool("DoorInside"));
+    ASSERT_TRUE(anim->getBool("DoorOutside"));
+    outside.OpenDoor();
     her.transform().setPosition({0, 0, -30});
     step();
     EXPECT_FALSE(anim->getBool("DoorOutside"));
     EXPECT_FALSE(anim->getBool("DoorInside"));
-    EXPECT_FALSE(shown(doorButton));
+}
+
+TEST_F(Doors, HerDoorOpensAShutDoorForHerAndShutsOnlyWhatSheOpened) {
+    struct Case {
+        const char* name;
+        bool openBefore;  // the player left it open
+    };
+    for (const Case& c : {Case{"shut", false}, Case{"left open", true}}) {
+        SCOPED_TRACE(c.name);
+        auto& hers = area<DredaDoor_Open_Close>(std::string("HerDoor ") + c.name, {0, 0, 0});
+        auto& anim = hers.gameObject().addComponent<Animator>();
+        anim.controller = AssetRef<AnimatorController>("controllers/door.json");
+        anim.setBool("Open", c.openBefore);
+        auto& her = teacherBody("ScarryEnemy", 0.28f, 1.6f);
+        step();
+        her.transform().setPosition({0, 0, 0.2f});
+        step();
+        EXPECT_TRUE(anim.getBool("Open"));
+        // A kid walking in and out again leaves it alone.
+        standAt({0.5f, 0, 0});
+        standAt({0, 0, -30});
+        EXPECT_TRUE(anim.getBool("Open"));
+        her.transform().setPosition({0, 0, 30});
+        step();
+        EXPECT_EQ(anim.getBool("Open"), c.openBefore);
+        world.destroy(her);
+        world.destroy(hers.gameObject());
+        step();
+    }
 }
 
 TEST_F(Doors, OtherShapesOfHersDoNothingToATwoSidedDoor) {

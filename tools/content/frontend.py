@@ -7,9 +7,10 @@ which takes this file's palette and button style.
 Run from the repository root after changing a layout: python3 tools/content/frontend.py
 The output is checked in; `prankhouse check content` validates it.
 
-Canvases are laid out at 1920 x 1080 and scale with the screen's height, so a wider phone
-(up to 21:9) only adds room at the sides: everything a thumb needs is anchored to a corner,
-an edge or the centre, and nothing is placed in the top 90 units where an ad banner may sit.
+Canvases keep at least 1440 x 1080 units on every screen (a 4:3 screen is exactly that), so a
+wider phone only adds room at the sides and a narrow or upright screen above and below:
+everything a thumb needs is anchored to a corner, an edge or the centre, nothing runs off a
+1440-unit width, and nothing is placed in the top 90 units where an ad banner may sit.
 """
 import json
 import os
@@ -92,7 +93,9 @@ def button(id_, name, caption, r, color, clicks, caption_size=64, interactable=T
 
 
 def canvas(id_, name, children, components=(), sort=0):
-    c = {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}
+    # At least 1440 x 1080 units on every screen: a layout that holds at 4:3 holds on a wider
+    # phone (room at the sides) and on a narrow or upright one (room above and below).
+    c = {"type": "Canvas", "referenceResolution": [1440, 1080], "screenMatchMode": "Expand"}
     if sort:
         c["sortOrder"] = sort
     return obj(id_, name, [c, stretch()] + list(components), children)
@@ -111,9 +114,10 @@ def bar(id_, track_rect):
 
 
 def loading_screen(id_, indicator):
-    """The full-screen loading screen, off until a loading routine switches it on."""
-    return obj(id_, "Loading", [stretch(), image(NIGHT)], [
-        obj(id_ + "Title", "Title", [rect((0.5, 0.5), (1400, 140), (0, 90)), text("PRANK HOUSE", 96, ORANGE)]),
+    """The full-screen loading screen, off until a loading routine switches it on. While it
+    shows, back does nothing (its handler, the last one switched on, swallows the key)."""
+    return obj(id_, "Loading", [stretch(), image(NIGHT), {"type": "BackHandler"}], [
+        obj(id_ + "Title", "Title", [rect((0.5, 0.5), (1300, 140), (0, 90)), text("PRANK HOUSE", 96, ORANGE)]),
         obj(id_ + "Text", "Text", [rect((0.5, 0.5), (1000, 80), (0, -30)), text("Loading...", 52, MUTED)]),
         indicator,
     ], active=False)
@@ -143,6 +147,28 @@ def key(b, name):
     """The key that taps this button on a desktop (Escape stands for a phone's back button)."""
     b["components"].append({"type": "KeyShortcut", "key": name})
     return b
+
+
+SHADE = [0.04, 0.05, 0.1, 0.78]
+
+
+def quit_prompt(owner):
+    """"Leave the game?", over everything on a screen whose back button would leave the game.
+    `owner` carries the QuitPrompt and the back handler that opens it."""
+    box = obj("quitBox", "Box", [rect((0.5, 0.5), (900, 420)), image(PANEL)], [
+        obj("quitTitle", "Title", [rect((0.5, 1), (820, 120), (0, -50)), text("Leave the game?", 72, ORANGE)]),
+        key(button("quitNo", "No", "NO", rect((0.5, 0), (300, 120), (-170, 60)), GREY, [call(owner, "QuitPrompt", "Close")], 56),
+            "Escape"),
+        key(button("quitLeave", "Leave", "LEAVE", rect((0.5, 0), (300, 120), (170, 60)), RED, [call(owner, "QuitPrompt", "Quit")], 56),
+            "Return"),
+    ])
+    return obj("quitPanel", "QuitPanel", [stretch(), image(SHADE)], [box], active=False)
+
+
+def asks_to_quit(owner):
+    """The components that make back ask whether to leave the game (with quit_prompt's panel)."""
+    return [{"type": "QuitPrompt", "Panel": "#quitPanel"},
+            {"type": "BackHandler", "onBack": [call(owner, "QuitPrompt", "Open")]}]
 
 
 def back_button(id_, clicks):
@@ -269,10 +295,11 @@ def lock_png(size=64):
 
 def splash_scene():
     screen = canvas("splashCanvas", "SplashCanvas", [
-        obj("title", "Title", [rect((0.5, 0.5), (1500, 220), (0, 130)), text("PRANK HOUSE", 160, ORANGE)]),
-        obj("tagline", "Tagline", [rect((0.5, 0.5), (1500, 90), (0, -10)), text("Sneak in. Pull the prank. Don't get caught.", 52, MUTED)]),
+        obj("title", "Title", [rect((0.5, 0.5), (1360, 220), (0, 130)), text("PRANK HOUSE", 160, ORANGE)]),
+        obj("tagline", "Tagline", [rect((0.5, 0.5), (1360, 90), (0, -10)), text("Sneak in. Pull the prank. Don't get caught.", 52, MUTED)]),
         bar("splashBar", rect((0.5, 0), (900, 40), (0, 150))),
-    ], [{"type": "splash", "Bar": "#splashBarFill"}])
+        quit_prompt("splashCanvas"),
+    ], [{"type": "splash", "Bar": "#splashBarFill"}] + asks_to_quit("splashCanvas"))
     return scene("Splash", [
         # The ads' boot object lives from the first scene on.
         {"prefab": "prefabs/ads.json", "id": "ads"},
@@ -286,27 +313,28 @@ def splash_scene():
 
 def main_menu_scene():
     click = lambda op: [call("menu", "MainMenu", "PlayAudio"), call("menu", "MainMenu", op)]
-    title = obj("title", "Title", [rect((0.5, 1), (1500, 220), (0, -140)), text("PRANK HOUSE", 150, ORANGE),
+    title = obj("title", "Title", [rect((0.5, 1), (1360, 220), (0, -140)), text("PRANK HOUSE", 150, ORANGE),
                                    {"type": "Animator", "controller": "controllers/menu_title.json"}])
     play = key(button("playButton", "Play", "PLAY", rect((0.5, 0.5), (560, 190), (0, -70)), GREEN, click("Play"), 100), "Return")
     play["components"].append({"type": "Animation", "clip": "animations/button_pulse.json", "enabled": False})
     # Opaque, like the mode screen: the menu's title and buttons showing through would cross its lines.
     offline = obj("offlinePanel", "NoNetworkPanel", [stretch(), image(NIGHT)], [
-        obj("offlineTitle", "Title", [rect((0.5, 0.5), (1500, 130), (0, 150)), text("No internet connection", 84, WHITE)]),
-        obj("offlineText", "Text", [rect((0.5, 0.5), (1500, 80), (0, 40)), text("Connect to a network to play.", 50, MUTED)]),
-        button("exitButton", "Exit", "EXIT", rect((0.5, 0.5), (420, 150), (0, -150)), RED,
-               [call("menu", "InternetChecker", "ExitGame")], 70),
+        obj("offlineTitle", "Title", [rect((0.5, 0.5), (1360, 130), (0, 150)), text("No internet connection", 84, WHITE)]),
+        obj("offlineText", "Text", [rect((0.5, 0.5), (1360, 80), (0, 40)), text("Connect to a network to play.", 50, MUTED)]),
+        key(button("exitButton", "Exit", "EXIT", rect((0.5, 0.5), (420, 150), (0, -150)), RED,
+                   [call("menu", "InternetChecker", "ExitGame")], 70), "X"),
     ], active=False)
     menu = canvas("menu", "MainMenu", [
         title,  # the first child: Animation_On stops its animator
-        obj("subtitle", "Subtitle", [rect((0.5, 1), (1500, 80), (0, -370)), text("The teacher is home. Keep quiet.", 52, MUTED)]),
+        obj("subtitle", "Subtitle", [rect((0.5, 1), (1360, 80), (0, -370)), text("The teacher is home. Keep quiet.", 52, MUTED)]),
         play,
-        button("rateButton", "Rate", "RATE US", rect((0, 0), (400, 140), (80, 70)), BLUE, click("RateUs"), 56),
-        button("moreButton", "MoreGames", "MORE GAMES", rect((0.5, 0), (440, 140), (0, 70)), BLUE, click("MoreGames"), 56),
-        button("privacyButton", "Privacy", "PRIVACY", rect((1, 0), (400, 140), (-80, 70)), BLUE, click("privacypolicy"), 56),
+        key(button("rateButton", "Rate", "RATE US", rect((0, 0), (400, 140), (80, 70)), BLUE, click("RateUs"), 56), "R"),
+        key(button("moreButton", "MoreGames", "MORE GAMES", rect((0.5, 0), (440, 140), (0, 70)), BLUE, click("MoreGames"), 56), "M"),
+        key(button("privacyButton", "Privacy", "PRIVACY", rect((1, 0), (400, 140), (-80, 70)), BLUE, click("privacypolicy"), 56), "P"),
         image_bar_loading("menuLoading"),
-        offline,  # last: it covers everything while the device is offline
-    ], [
+        offline,  # it covers everything while the device is offline
+        quit_prompt("menu"),  # last: back asks over whatever shows, the offline panel too
+    ], asks_to_quit("menu") + [
         {"type": "MainMenu", "loading": "#menuLoading", "Bar": "#menuLoadingBarFill", "AnimButton": ["#title", "#playButton"],
          "myAudio": "#menu"},
         {"type": "AudioSource", "clip": "sounds/click.wav", "playOnAwake": False},
@@ -354,7 +382,7 @@ def mode_panel():
     lock = obj("modeLock", "Lock", [rect((1, 1), (110, 110), (-20, -20)), image(WHITE, sprite="sprites/lock.png",
                                                                             raycastTarget=False)])
     sensitivity = obj("sensitivity", "Sensitivity", [
-        rect((0.5, 0.5), (800, 56), (0, -350)),
+        rect((0.5, 0.5), (800, 56), (0, -300)),
         {"type": "Slider", "value": 0.2, "minValue": 0.05, "maxValue": 1.0,
          "onValueChanged": [call("modePanel", "ModeSelection", "setSensitivity")]},
     ])
@@ -363,14 +391,14 @@ def mode_panel():
                                              {"type": "ModeSelection", "loading": "#modeLoading",
                                               "sliderBar": "#modeLoadingSlider", "ModeNotPlayable": "#modeMessage",
                                               "lockbtn": "#modeLock", "SensitivitSlider": "#sensitivity"}], [
-        obj("modeTitle", "Title", [rect((0.5, 1), (1500, 140), (0, -130)), text("CHOOSE A MODE", 96, ORANGE)]),
+        obj("modeTitle", "Title", [rect((0.5, 1), (1360, 140), (0, -130)), text("CHOOSE A MODE", 96, ORANGE)]),
         # On a desktop the arrows pick the mode on their side, and Enter goes on with the story.
         key(key(button("firstMode", "FirstMode", "STORY", rect((0.5, 0.5), (560, 300), (-330, 60)), GREEN,
                        [call("modePanel", "ModeSelection", "FirstModeSelection")], 84), "Left"), "Return"),
         key(button("secondMode", "SecondMode", "HARD", rect((0.5, 0.5), (560, 300), (330, 60)), PURPLE,
                    [call("modePanel", "ModeSelection", "SecondModeSelection")], 84, children=[lock]), "Right"),
-        obj("modeMessage", "Message", [rect((0.5, 0.5), (1500, 80), (0, -160)), text("", 52, ORANGE)], active=False),
-        obj("sensitivityLabel", "SensitivityLabel", [rect((0.5, 0.5), (800, 60), (0, -275)), text("LOOK SENSITIVITY", 44, MUTED)]),
+        obj("modeMessage", "Message", [rect((0.5, 0.5), (1360, 80), (0, -160)), text("", 52, ORANGE)], active=False),
+        obj("sensitivityLabel", "SensitivityLabel", [rect((0.5, 0.5), (800, 60), (0, -235)), text("LOOK SENSITIVITY", 44, MUTED)]),
         sensitivity,
         back_button("modeBack", [call("modePanel", "ModeSelection", "Back")]),
         slider_loading("modeLoading"),
@@ -379,7 +407,7 @@ def mode_panel():
 
 def character_scene():
     select = canvas("select", "CharacterScreen", [
-        *sky_title("selectTitle", rect((0.5, 1), (1600, 140), (0, -130)), "CHOOSE YOUR PRANKSTER"),
+        *sky_title("selectTitle", rect((0.5, 1), (1360, 140), (0, -130)), "CHOOSE YOUR PRANKSTER"),
         character_card("boy", "BOY", "left", True, "SelectBoy"),
         character_card("girl", "GIRL", "right", False, "SelectGirl"),
         back_button("selectBack", [call("select", "CharacterSelection", "Back")]),

@@ -141,7 +141,9 @@ int screenshot(const PlayOptions& o) {
     if (o.level > 0) sc["prefs"]["CurrentLevel"] = o.level - 1;
     // The scenario's steps up to the moment, then the picture.
     const double fps = sc.value("fps", 60.0);
-    json steps = json::array();
+    // The frames run on a screen of the picture's size, so what lays itself out as they run (her
+    // view's picture, a tap's target) is where the picture shows it.
+    json steps = json::array({{{"at", 0}, {"do", "screen"}, {"size", {o.width, o.height}}}});
     for (auto& s : sc["steps"]) {
         double t = s.contains("frame") && s["frame"].is_number() ? s["frame"].get<double>() / fps : s.value("at", 0.0);
         if (t <= o.at + 1e-9) steps.push_back(s);

@@ -87,6 +87,11 @@ Key keyOf(SDL_Scancode s) {
         case SDL_SCANCODE_8: return Key::Digit8;
         case SDL_SCANCODE_9: return Key::Digit9;
         case SDL_SCANCODE_0: return Key::Digit0;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_K: return Key::K;
+        case SDL_SCANCODE_M: return Key::M;
+        case SDL_SCANCODE_P: return Key::P;
+        case SDL_SCANCODE_X: return Key::X;
         default: return Key::Count;
     }
 }

@@ -200,17 +200,18 @@ void HudPainter::drawImage(const GameObject& o, const Image& image, const Screen
 
 void HudPainter::drawLabel(const Text& label, const ScreenRect& r, float scale, float alpha) {
     if (label.text.empty() || label.fontSize <= 0) return;
-    text::TextStyle style;
-    style.size = float(label.fontSize) * scale;
-    style.color = label.color;
-    bool rich = dynamic_cast<const RichText*>(&label) != nullptr;
     uint64_t generation = m_fonts.atlas().generation();
+    bool rich = dynamic_cast<const RichText*>(&label) != nullptr;
     CachedLabel& c = m_labels[&label];
-    if (c.text != label.text || c.size != style.size || c.scale != scale || !(c.rect == r) ||
-        c.alignment != label.alignment || !(c.color == label.color) || c.rich != rich || c.atlasGeneration != generation) {
-        text::layoutText(m_fonts, label.text, rich, style, scale, {r, label.alignment, true, true}, c.layout);
+    if (c.text != label.text || c.fontSize != label.fontSize || c.floor != label.floorSize() || c.scale != scale ||
+        !(c.rect == r) || c.alignment != label.alignment || !(c.color == label.color) || c.rich != rich ||
+        c.atlasGeneration != generation) {
+        // Fitted to its box first: a text too long for it at its size shrinks (to its floor).
+        text::LabelFit f = text::fitLabel(m_fonts, label, label.text, r, scale);
+        text::layoutText(m_fonts, label.text, f.rich, f.style, f.fit.markupScale, f.box, c.layout);
         c.text = label.text;
-        c.size = style.size;
+        c.fontSize = label.fontSize;
+        c.floor = label.floorSize();
         c.scale = scale;
         c.rect = r;
         c.alignment = label.alignment;
@@ -221,6 +222,10 @@ void HudPainter::drawLabel(const Text& label, const ScreenRect& r, float scale, 
         c.atlasGeneration = m_fonts.atlas().full() ? 0 : generation;
     }
     c.lastFrame = m_frame;
+    if (label.hasBacking() && c.layout.lines > 0) {
+        Vec2 pad{label.backingPadding * scale, label.backingPadding * scale};
+        solid({c.layout.bounds.min - pad, c.layout.bounds.max + pad}, faded(label.backing, alpha));
+    }
     glyphs(c.layout, alpha);
 }
 

@@ -65,7 +65,8 @@ private:
     // HUD's text does not change from one frame to the next.
     struct CachedLabel {
         std::string text;
-        float size = 0, scale = 0;
+        int fontSize = 0;
+        float floor = 0, scale = 0;
         ScreenRect rect;
         TextAnchor alignment = TextAnchor::UpperLeft;
         Color color;

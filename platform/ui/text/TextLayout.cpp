@@ -106,8 +106,10 @@ void prepare(const Fonts& fonts, std::string_view text, bool rich, const TextSty
     }
 }
 
-void breakLines(const Prepared& p, float maxWidth, bool wrap, std::vector<Line>& lines) {
+// Lines broken at spaces to `maxWidth`; true when a word had to be broken inside it.
+bool breakLines(const Prepared& p, float maxWidth, bool wrap, std::vector<Line>& lines) {
     const auto& cs = p.chars;
+    bool brokeWord = false;
     size_t start = 0;
     auto close = [&](size_t end, size_t next) {
         lines.push_back({start, end});
@@ -131,6 +133,7 @@ void breakLines(const Prepared& p, float maxWidth, bool wrap, std::vector<Line>&
                 while (start < i && cs[start].cp == ' ') ++start;
             } else {
                 close(i, i);
+                brokeWord = true;
             }
             x = 0;
             for (size_t k = start; k < i; ++k) x += cs[k].advance + (k > start ? cs[k].kern : 0.0f);
@@ -165,6 +168,7 @@ void breakLines(const Prepared& p, float maxWidth, bool wrap, std::vector<Line>&
             l.gap = s.gap;
         }
     }
+    return brokeWord;
 }
 
 // Cuts a quad to the rectangle; false when nothing of it is left.
@@ -210,15 +214,17 @@ void layoutText(Fonts& fonts, std::string_view text, bool rich, const TextStyle&
                 const TextBox& box, TextLayout& out) {
     out.quads.clear();
     out.size = {};
+    out.bounds = {box.rect.min, box.rect.min};
     out.lines = 0;
     out.truncated = false;
+    out.brokeWord = false;
     if (!fonts.available() || text.empty()) return;
     Prepared p;
     prepare(fonts, text, rich, base, markupScale, p);
     if (p.styles.empty()) return;
     Vec2 boxSize = box.rect.size();
     std::vector<Line> lines;
-    breakLines(p, std::max(boxSize.x, 0.0f), box.wrap, lines);
+    out.brokeWord = breakLines(p, std::max(boxSize.x, 0.0f), box.wrap, lines);
 
     size_t keep = lines.size();
     float total = 0;
@@ -241,11 +247,20 @@ void layoutText(Fonts& fonts, std::string_view text, bool rich, const TextStyle&
     int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float top = row == 0 ? box.rect.max.y : row == 1 ? box.rect.center().y + total * 0.5f : box.rect.min.y + total;
     float y = top;
+    auto lineStart = [&](const Line& line) {
+        return column == 0 ? box.rect.min.x : column == 1 ? box.rect.center().x - line.width * 0.5f : box.rect.max.x - line.width;
+    };
+    float left = lines.empty() ? box.rect.min.x : 1e30f, right = lines.empty() ? box.rect.min.x : -1e30f;
+    for (const Line& line : lines) {
+        left = std::min(left, lineStart(line));
+        right = std::max(right, lineStart(line) + line.width);
+    }
+    out.bounds = {{left, top - total}, {right, top}};
     GlyphAtlas& atlas = fonts.atlas();
     for (const Line& line : lines) {
         float baseline = std::round(y - line.ascent);
         y -= line.height();
-        float x = column == 0 ? box.rect.min.x : column == 1 ? box.rect.center().x - line.width * 0.5f : box.rect.max.x - line.width;
+        float x = lineStart(line);
         float pen = std::round(x);
         for (size_t k = line.begin; k < line.end; ++k) {
             const Char& c = p.chars[k];
@@ -271,6 +286,66 @@ void layoutText(Fonts& fonts, std::string_view text, bool rich, const TextStyle&
             pen += c.advance;
         }
     }
+}
+
+namespace {
+
+// Whether the text at `size` fits the box whole, without touching the atlas.
+bool fitsAt(const Fonts& fonts, std::string_view text, bool rich, const TextStyle& base, float markupScale,
+            const TextBox& box, float size) {
+    TextStyle st = base;
+    st.size = size;
+    Prepared p;
+    prepare(fonts, text, rich, st, markupScale * size / base.size, p);
+    if (p.styles.empty()) return true;
+    Vec2 boxSize = box.rect.size();
+    std::vector<Line> lines;
+    if (breakLines(p, std::max(boxSize.x, 0.0f), box.wrap, lines)) return false;
+    float total = 0, widest = 0;
+    for (const Line& l : lines) {
+        total += l.height();
+        widest = std::max(widest, l.width);
+    }
+    // Half a pixel of slack, as the layout gives: a box made to measure holds its text.
+    return total <= boxSize.y + 0.5f && widest <= boxSize.x + 0.5f;
+}
+
+}  // namespace
+
+TextFit fitText(Fonts& fonts, std::string_view text, bool rich, const TextStyle& base, float markupScale,
+                const TextBox& box, float minSize) {
+    TextFit fit{base.size, markupScale, true};
+    if (!fonts.available() || text.empty() || !(base.size > 0) || !isFinite(base.size)) return fit;
+    if (fitsAt(fonts, text, rich, base, markupScale, box, base.size)) return fit;
+    // Whole pixel sizes between the floor and the label's own size: the text is rasterised at
+    // whole pixels anyway, and a size found once is found again on every frame and in the check.
+    float floor = isFinite(minSize) ? std::clamp(minSize, 1.0f, base.size) : base.size;
+    int lo = int(std::ceil(floor - 1e-3f)), hi = int(std::ceil(base.size - 1e-3f)) - 1;
+    int best = 0;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (fitsAt(fonts, text, rich, base, markupScale, box, float(mid))) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    fit.size = best > 0 ? float(best) : floor;
+    fit.fits = best > 0;
+    fit.markupScale = markupScale * fit.size / base.size;
+    return fit;
+}
+
+LabelFit fitLabel(Fonts& fonts, const Text& label, std::string_view text, const ScreenRect& rect, float scale) {
+    LabelFit f;
+    f.style.size = float(label.fontSize) * scale;
+    f.style.color = label.color;
+    f.rich = dynamic_cast<const RichText*>(&label) != nullptr;
+    f.box = {rect, label.alignment, true, true};
+    f.fit = fitText(fonts, text, f.rich, f.style, scale, f.box, label.floorSize() * scale);
+    f.style.size = f.fit.size;
+    return f;
 }
 
 Vec2 measureText(Fonts& fonts, std::string_view text, bool rich, const TextStyle& base, float markupScale) {

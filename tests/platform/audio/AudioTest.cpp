@@ -59,7 +59,7 @@ std::string oggOpus(uint16_t preSkip, uint64_t lastGranule) {
 
 // Keeps what the mixer was told, to see the master volume reach it.
 struct RecordingBackend final : AudioBackend {
-    struct Log { std::vector<std::pair<int, float>> volumes; int plays = 0; int stops = 0; };
+    struct Log { std::vector<std::pair<int, float>> volumes; int plays = 0; int stops = 0; bool paused = false; };
     explicit RecordingBackend(std::shared_ptr<Log> l) : log(std::move(l)) {}
     const char* name() const override { return "recording"; }
     int play(const AudioClip&, float v, bool) override {
@@ -68,6 +68,7 @@ struct RecordingBackend final : AudioBackend {
     }
     void stop(int) override { log->stops++; }
     void setVolume(int voice, float v) override { log->volumes.push_back({voice, v}); }
+    void setPaused(bool p) override { log->paused = p; }
     std::shared_ptr<Log> log;
 };
 
@@ -154,6 +155,38 @@ TEST_F(AudioTest, IsPlayingForTheClipsLengthOfUnscaledTime) {
     EXPECT_EQ(readField(s, "clip"), nlohmann::json("sounds/quarter.wav"));
     run(w, 0.3);
     EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioTest, AHoldPausesEverySoundWhereItIsAndTheyPlayOnAfter) {
+    auto log = std::make_shared<RecordingBackend::Log>();
+    Audio::setBackendFactory([log] { return std::make_unique<RecordingBackend>(log); });
+    World w;
+    AudioSystem& audio = w.system<AudioSystem>();
+    AudioSource& a = source(w, "sounds/quarter.wav");
+    AudioSource& b = source(w, "sounds/quarter.wav");
+    a.play();
+    run(w, 0.1);
+    audio.hold();
+    EXPECT_TRUE(log->paused);
+    // Held for longer than the clip: it has 0.15 s still to play, and so has one started now.
+    b.play();
+    EXPECT_TRUE(log->paused) << "a sound started while held waits too";
+    run(w, 2.0);
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+    audio.hold();  // a second hold (two ads) is let go on its own
+    audio.release();
+    EXPECT_TRUE(log->paused);
+    audio.release();
+    EXPECT_FALSE(log->paused);
+    audio.release();  // one release too many changes nothing
+    run(w, 0.12);
+    EXPECT_TRUE(a.isPlaying());
+    run(w, 0.05);
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+    run(w, 0.1);
+    EXPECT_FALSE(b.isPlaying());
 }
 
 TEST_F(AudioTest, PlayOnAwakeStartsWhenActivatedAndDeactivationStops) {

@@ -141,6 +141,26 @@ TEST(Lifecycle, NoFixedStepsAtTimeScaleZeroWhileFramesGoOn) {
     EXPECT_EQ(r.fixedUpdates, 50);  // 1 s of 0.02 s steps
 }
 
+TEST(Lifecycle, AHeldTimeStandsStillWhateverTheScaleAndEachHoldIsLetGoOnce) {
+    World w;
+    auto& r = w.createObject("O").addComponent<Recorder>();
+    w.holdTime();
+    w.holdTime();
+    for (int i = 0; i < 60; ++i) w.tick(1.0 / 60);
+    EXPECT_EQ(w.time().time, 0.0);
+    EXPECT_EQ(r.fixedUpdates, 0);
+    EXPECT_EQ(r.updates, 60);
+    EXPECT_FLOAT_EQ(float(w.time().timeScale), 1.0f);  // the time scale is left as it was
+    w.releaseTime();
+    w.tick(1.0 / 60);
+    EXPECT_EQ(w.time().time, 0.0) << "one hold still holds";
+    w.releaseTime();
+    w.releaseTime();  // one too many changes nothing
+    EXPECT_FALSE(w.timeHeld());
+    for (int i = 0; i < 60; ++i) w.tick(1.0 / 60);
+    EXPECT_NEAR(w.time().time, 1.0, 1e-6);
+}
+
 TEST(Lifecycle, FrameTimeIsCappedAtAThirdOfASecond) {
     World w;
     w.tick(5.0);

@@ -283,3 +283,41 @@ TEST(NavigationScene, MeshIsBuiltFromMarkedCollidersWhenTheSceneLoads) {
     ASSERT_TRUE(SceneLoader::loadNow(again, doc, "House.json", errors));
     EXPECT_TRUE(again.findSystem<NavigationSystem>()->lastFromCache());
 }
+
+TEST(NavigationKeepClear, WaysKeepOutOfTheBoxUnlessTheyMayPassThrough) {
+    // The wall room again, with a keep-clear box in the gap east of the wall's end (what a
+    // door's open leaf would stand in): walkers go round it, farther east; an agent that may
+    // pass through keeps the way it has without the box.
+    auto xsOf = [](const std::vector<Vec3>& points) {
+        float most = -1e9f;
+        for (auto& p : points) most = std::max(most, p.x);
+        return most;
+    };
+    NavGeometry plain = wallRoom();
+    NavGeometry boxed = wallRoom();
+    boxed.keepClear.push_back({{3.8f, 1.0f, 1.0f}, {1.0f, 2.0f, 0.3f}});
+    EXPECT_NE(plain.hash(), boxed.hash());
+    std::string error;
+    auto before = NavMesh::build(plain, NavSettings{}, error);
+    auto after = NavMesh::build(boxed, NavSettings{}, error);
+    ASSERT_TRUE(before && after) << error;
+
+    std::vector<Vec3> way;
+    ASSERT_TRUE(before->findPath({0, 0, -3}, {0, 0, 4}, way));
+    const float plainEast = xsOf(way);
+    ASSERT_TRUE(after->findPath({0, 0, -3}, {0, 0, 4}, way));
+    EXPECT_GT(xsOf(way), 4.3f + 0.25f);  // round the box's east side, clear of it by her radius
+
+    NavPath through, plainPath;
+    ASSERT_TRUE(after->plan({0, 0, -3}, {0, 0, 4}, through, nullptr, NavPass::Through));
+    ASSERT_TRUE(before->plan({0, 0, -3}, {0, 0, 4}, plainPath, nullptr, NavPass::Through));
+    Vec3 a[4], b[4];
+    const int na = after->corners(through, {0, 0, -3}, a, 4, nullptr);
+    const int nb = before->corners(plainPath, {0, 0, -3}, b, 4, nullptr);
+    ASSERT_EQ(na, nb);
+    for (int i = 0; i < na; ++i) EXPECT_LT(distance(a[i], b[i]), 1e-4f);
+    EXPECT_LT(plainEast, 4.3f);
+
+    // A walker standing inside the box still finds its way out.
+    ASSERT_TRUE(after->findPath({3.8f, 0, 1.0f}, {0, 0, 4}, way));
+}

@@ -230,3 +230,65 @@ TEST(GlyphAtlas, StartsOverWhenFull) {
     EXPECT_GT(atlas.generation(), gen + 0);
     EXPECT_TRUE(atlas.glyph(face, Face::Sans, 60, face.glyphIndex('Z')).inAtlas);
 }
+
+TEST(TextFit, ShrinksToTheLargestWholeSizeThatShowsEveryWord) {
+    const std::string line = "Spray her till she laughs and drops the study key";
+    TextStyle st{Face::Sans, 40};
+    struct Case {
+        const char* what;
+        ScreenRect box;
+        float floor;
+        bool shrinks, fits;
+    };
+    float oneLine = measureText(fonts(), line, false, st, 1).x;
+    const Case cases[] = {
+        {"room for it at its size", {{0, 0}, {oneLine + 4, 60}}, 20, false, true},
+        {"two lines in a box for one", {{0, 0}, {oneLine * 0.6f, 60}}, 20, true, true},
+        {"nowhere near, even at the floor", {{0, 0}, {oneLine * 0.2f, 30}}, 30, true, false},
+        // A word wider than the box would be broken inside it: shrink rather than break.
+        {"a word wider than the box", {{0, 0}, {measureText(fonts(), "laughs", false, st, 1).x - 4, 400}}, 20, true, true},
+    };
+    for (const Case& c : cases) {
+        TextBox box{c.box, TextAnchor::MiddleCenter};
+        TextFit f = fitText(fonts(), line, false, st, 1, box, c.floor);
+        EXPECT_EQ(f.fits, c.fits) << c.what;
+        EXPECT_EQ(f.size < st.size, c.shrinks) << c.what;
+        EXPECT_GE(f.size, c.floor) << c.what;
+        // Laid out at the size found, the text is whole: no line left out, no word broken.
+        TextStyle at = st;
+        at.size = f.size;
+        TextLayout l;
+        layoutText(fonts(), line, false, at, f.markupScale, box, l);
+        EXPECT_EQ(!l.truncated && !l.brokeWord, c.fits) << c.what;
+        if (c.fits && c.shrinks) {
+            // One pixel more and it would not be.
+            at.size = f.size + 1;
+            layoutText(fonts(), line, false, at, f.markupScale, box, l);
+            EXPECT_TRUE(l.truncated || l.brokeWord || l.size.x > c.box.size().x) << c.what;
+        }
+    }
+}
+
+TEST(TextFit, MarkupSizesShrinkInStep) {
+    TextStyle st{Face::Sans, 40};
+    const char* s = "big <size=60>BANG</size> now";
+    Vec2 one = measureText(fonts(), s, true, st, 1);
+    // One line's height: too narrow for it, and no room for a second line.
+    TextBox box{{{0, 0}, {one.x * 0.7f, one.y + 2}}, TextAnchor::UpperLeft};
+    TextFit f = fitText(fonts(), s, true, st, 1, box, 10);
+    ASSERT_TRUE(f.fits);
+    EXPECT_LT(f.size, 40);
+    EXPECT_NEAR(f.markupScale, f.size / 40.0f, 1e-4f);
+}
+
+TEST(TextLayout, BoundsHugTheLinesForABacking) {
+    ScreenRect r{{0, 0}, {1000, 300}};
+    TextLayout centred = lay("Run!", r, TextAnchor::MiddleCenter, 40);
+    EXPECT_NEAR(centred.bounds.center().x, 500, 1);
+    EXPECT_NEAR(centred.bounds.center().y, 150, 1);
+    EXPECT_NEAR(centred.bounds.size().x, centred.size.x, 0.01f);
+    EXPECT_NEAR(centred.bounds.size().y, centred.size.y, 0.01f);
+    TextLayout right = lay("Run!", r, TextAnchor::UpperRight, 40);
+    EXPECT_NEAR(right.bounds.max.x, 1000, 1);
+    EXPECT_NEAR(right.bounds.max.y, 300, 0.01f);
+}

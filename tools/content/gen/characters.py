@@ -193,11 +193,16 @@ def seller_controller(base):
     return c
 
 
+# The boyfriend stands where his feet are when he gets up, this far in front of his seat; seated,
+# his body sits back on it.
+BOYFRIEND_STEP = 0.55
+
+
 def boyfriend_controller(base):
     c = copy.deepcopy(base)
     c["controller"] = "Boyfriend"
     for s in c["layers"][0]["states"]:
-        motion, length = {"Sitting": (M.sit(), 1.0), "Standing": (M.idle(3.0), 6.0)}[s["name"]]
+        motion, length = {"Sitting": (M.sit(BOYFRIEND_STEP), 1.0), "Standing": (M.idle(3.0), 6.0)}[s["name"]]
         s["length"] = length
         s["transforms"] = fitted(M.human_state(motion), length)
     # Layer 2 is the hug his task sets to full weight while they talk.
@@ -440,10 +445,14 @@ def player(kind):
 
 def pusher(kind):
     """The character that pushes the barrier: the same body with the player's controller and
-    nothing that reads input; the level moves it with the barrier."""
+    nothing that reads input; the level moves it with the barrier. It stands in for the kid
+    (PlayerActivation names it to the level), so it has the kid's body for her lanes to meet:
+    she sees it where it pushes. Not the kid's tag: the kid's triggers are not for it."""
     p, rig = BODIES[kind]()
-    return node(kind.capitalize() + "Pusher", components=[{"type": "Animator", "controller": CONTROLLERS + "player.json"}],
-                children=[rig])
+    return node(kind.capitalize() + "Pusher", components=[
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        capsule_for(p, 0.25),
+        {"type": "Animator", "controller": CONTROLLERS + "player.json"}], children=[rig])
 
 
 def actor(kind):
@@ -480,7 +489,9 @@ def teacher():
         # The hearing sphere.
         {"type": "SphereCollider", "isTrigger": True, "radius": 3.0, "center": [0, 1.0, 0]},
         {"type": "Animator", "controller": CONTROLLERS + "teacher.json"},
-        {"type": "PathAgent", "maxSpeed": 0.2},
+        # Her doors open for her and let her through their leaves: her ways need not go round
+        # where a leaf rests.
+        {"type": "PathAgent", "maxSpeed": 0.2, "passThroughKeepClear": True},
         {"type": "DestinationSetter"},
         {"type": "ThirdPersonCharacter"},
         # Her eyes: high enough that the cast sphere clears the floor; anything taller than

@@ -77,6 +77,7 @@ def build():
     by_id = {o.get("id"): o for o in objects}
     gm = by_id["gm"]["components"][0]
     gm.update(hud.game_manager_fields())
+    by_id["gm"]["components"].extend(hud.game_manager_components())
     gm["Player"] = "#playerRig"
     gm["spear"] = "sprites/items/spear.png"
     timelines = by_id["timelines"]["components"][0]

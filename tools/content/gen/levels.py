@@ -6,8 +6,16 @@ The player's side of each level (task spots, doors, the push, the timer) joins t
 levels are wired; docs/levels.md has the whole plan.
 """
 
+import math
+
+from .characters import BOYFRIEND_STEP
 from .common import instance, node
 from .rig import HOLD_R
+
+# Her states a set piece at her goes off in: on her routine, or standing to look. A prank never
+# goes off at her while she chases or catches the kid (a held entry goes off once she is back on
+# her routine, if she is still there).
+ON_HER_ROUTINE = ["PATROL", "INVESTIGATE"]
 
 # Her routine tasks by letter: R reading, N the newspaper seller, P putting a book down,
 # B the boyfriend, T the treadmill, S passing by.
@@ -98,8 +106,9 @@ def task_components(i, k, kind, point_id):
         return [{"type": "TalkWithBoyFriend", "BoyFriend": "#" + level_id(i, "Boyfriend")}]
     if kind == "T":
         # The running or the falling cutscene, as the player's oiling decides.
+        # Falling off ends level 1: she steps on only while on her routine.
         return [{"type": "TimelineController", "Cutscene": "HexmasterTreadmillRunningTimeLine"},
-                {"type": "TeacherRunningOnTreadmill",
+                {"type": "TeacherRunningOnTreadmill", "HerStates": ON_HER_ROUTINE,
                  "PerformTaskEvent": [{"target": "#" + point_id, "component": "TimelineController", "call": "Play"}]}]
     raise ValueError(kind)
 
@@ -127,7 +136,10 @@ def content(i, chars_dir):
         kids.append(instance(chars_dir + "seller.json", name="NewspaperSeller", id=level_id(i, "Seller"), position=pos,
                              rotation=[0, yaw, 0]))
     if "boyfriend" in lv:
-        pos, yaw = lv["boyfriend"]
+        # He stands up a step in front of his seat: that is where his feet are, on the floor.
+        seat, yaw = lv["boyfriend"]
+        a = math.radians(yaw)
+        pos = [round(seat[0] + BOYFRIEND_STEP * math.sin(a), 3), seat[1], round(seat[2] + BOYFRIEND_STEP * math.cos(a), 3)]
         kids.append(instance(chars_dir + "boyfriend.json", name="Boyfriend", id=level_id(i, "Boyfriend"), position=pos,
                              rotation=[0, yaw, 0]))
     if "book" in lv:

@@ -325,9 +325,11 @@ def shock(length=3.0, collapse_at=2.0, vanish_at=2.95):
     return m
 
 
-def sit():
+def sit(back=0.0):
+    """Seated on what stands behind the pivot; `back` more metres behind it for one whose pivot
+    stands where he stands up, in front of his seat."""
     return pose(HipL=(-90, 0, 0), HipR=(-90, 0, 0), KneeL=(90, 0, 0), KneeR=(90, 0, 0), ShoulderL=(-30, 0, -5),
-                ShoulderR=(-30, 0, 5), ElbowL=(-50, 0, 0), ElbowR=(-50, 0, 0), RigY=-0.44, RigZ=-0.1)
+                ShoulderR=(-30, 0, 5), ElbowL=(-50, 0, 0), ElbowR=(-50, 0, 0), RigY=-0.44, RigZ=-0.1 - back)
 
 
 def stand_up_wave(period=0.8):

@@ -83,15 +83,34 @@ def twoway_controller():
     states = [{"name": "Closed", "transforms": [{"path": "Wing", "rotation": {"y": [[0, 0]]}}], "transitions": [
         {"to": "OpeningIn", "conditions": [{"param": "DoorInside", "op": "true"}]},
         {"to": "OpeningOut", "conditions": [{"param": "DoorOutside", "op": "true"}]}]}]
-    states += swing("In", "DoorInside", 90) + swing("Out", "DoorOutside", -90)
+    inside, outside = SWINGS["twoway.json"]
+    states += swing("In", "DoorInside", inside) + swing("Out", "DoorOutside", outside)
     return {"controller": "DoorTwoWay", "parameters": [{"name": "DoorInside", "type": "bool"}, {"name": "DoorOutside", "type": "bool"}],
             "layers": [{"name": "Base", "default": "Closed", "states": states}]}
+
+
+# How far a wing swings open, in degrees about its hinge (a positive angle swings it to its -z),
+# by its controller; the twoway door swings "DoorInside" one way and "DoorOutside" the other.
+SWINGS = {"wing.json": (90,), "wing_reverse.json": (-90,), "twoway.json": (90, -90)}
+# How thick a resting leaf counts for the ways round it (the wing is 0.05 m; the mesh's cells
+# are 0.1 m).
+LEAF_REST_T = 0.1
+
+
+def leaf_rests(width, controller):
+    """Where a wing hinged at its object's origin rests when its controller has swung it open:
+    ways planned past the door go round the leaf's end instead of into the corner between the
+    open leaf and the wall. Her ways pass through (her door areas let her through the leaves)."""
+    angles = SWINGS[controller]
+    return [node("LeafRest" if k == 0 else "LeafRestOut", components=[{
+        "type": "NavMeshKeepClear", "center": [0, WING_H / 2, -width / 2 if a > 0 else width / 2],
+        "size": [LEAF_REST_T, WING_H, width]}]) for k, a in enumerate(angles)]
 
 
 def single_door(width, controller, name="Door"):
     return node(name, components=[{"type": "Animator", "controller": DOOR_CONTROLLERS + controller},
                                   {"type": "AudioSource", "clip": "sounds/door_swing_open.wav", "playOnAwake": False}],
-                children=[wing(width)])
+                children=[wing(width)] + leaf_rests(width, controller))
 
 
 def double_door(width):
@@ -99,9 +118,10 @@ def double_door(width):
     return node("DoubleDoor", components=[{"type": "AudioSource", "clip": "sounds/door_swing_open.wav", "playOnAwake": False}],
                 children=[
                     node("Left", position=[-half, 0, 0], components=[{"type": "Animator", "controller": DOOR_CONTROLLERS + "wing_reverse.json"}],
-                         children=[wing(half)]),
+                         children=[wing(half)] + leaf_rests(half, "wing_reverse.json")),
                     node("Right", position=[half, 0, 0], rotation=[0, 180, 0],
-                         components=[{"type": "Animator", "controller": DOOR_CONTROLLERS + "wing.json"}], children=[wing(half)]),
+                         components=[{"type": "Animator", "controller": DOOR_CONTROLLERS + "wing.json"}],
+                         children=[wing(half)] + leaf_rests(half, "wing.json")),
                 ])
 
 
@@ -251,8 +271,8 @@ def generate(out):
     widths = sorted({w for (_, _, w) in DOORS.values() if w <= 1.5} | {w / 2 for (_, _, w) in DOORS.values() if w > 1.5})
     for w in widths:
         out.json("content/" + mesh_name(w), wing_mesh(w))
-    out.json("content/" + DOOR_CONTROLLERS + "wing.json", door_controller("DoorWing", 90))
-    out.json("content/" + DOOR_CONTROLLERS + "wing_reverse.json", door_controller("DoorWingReverse", -90))
+    out.json("content/" + DOOR_CONTROLLERS + "wing.json", door_controller("DoorWing", SWINGS["wing.json"][0]))
+    out.json("content/" + DOOR_CONTROLLERS + "wing_reverse.json", door_controller("DoorWingReverse", SWINGS["wing_reverse.json"][0]))
     out.json("content/" + DOOR_CONTROLLERS + "twoway.json", twoway_controller())
     single = [w for (_, _, w) in DOORS.values() if w <= 1.5][0]
     double = [w for (_, _, w) in DOORS.values() if w > 1.5][0]

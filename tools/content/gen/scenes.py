@@ -43,14 +43,28 @@ def point(i, name, pos):
         {"type": "SimpleHexmasterTasksIncrement"}])
 
 
+# How far her door area reaches in front of a door and behind it (the wing swings to the door's
+# -z, behind it: 0.4 m past the wing's 1.2 m reach), and past the hinge jamb: an open wing rests
+# against that jamb, and she walks up to its back there too.
+HER_AREA = (0.9, 1.6)
+HER_AREA_HINGE_SIDE = 0.6
+
+
 def door(name):
     pos, yaw = door_placement(name)
     width = DOORS[name][2]
     if width > 1.5:
         return instance(PROPS + "door_double.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0])
-    # Her doors open as she comes near and close behind her.
+    # Her doors open as she comes near and close behind her. Her area reaches a little way in
+    # front of the door, so passing by along a hall or waiting beside a doorway opens nothing,
+    # and farther behind it, on the side the wing swings to, so the wing shuts only once she
+    # stands clear of its sweep; sideways it takes in the back of the open wing (her ways need
+    # not go round it: inside her area she walks through the wing).
+    front, back = HER_AREA
+    side = HER_AREA_HINGE_SIDE
     return instance(PROPS + "door.json", name=name, id=lower(name), position=pos, rotation=[0, yaw, 0], extra={
-        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [width / 2, 1.0, 0], "size": [width, 2.0, 3.0]},
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [(width - side) / 2, 1.0, (front - back) / 2],
+                        "size": [width + side, 2.0, front + back]},
                        {"type": "DredaDoor_Open_Close"}]})
 
 
@@ -59,16 +73,17 @@ def lower(name):
 
 
 def canvas():
-    return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}, {"type": "Rect"}],
+    return node("Canvas", id="canvas", components=[{"type": "Canvas", "referenceResolution": [1440, 1080],
+                                                    "screenMatchMode": "Expand"}, {"type": "Rect"}],
                 children=[
                     node("SkipCutscene", id="skipButton", components=[
                         {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40],
                          "size": [220, 90]},
-                        {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}]),
+                        {"type": "Image", "color": [0.1, 0.1, 0.1, 0.6]}, {"type": "Button"}, {"type": "KeyShortcut", "key": "Return"}]),
                     node("SkipLevel", id="skipLevelButton", components=[
                         {"type": "Rect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-280, -40],
                          "size": [220, 90]},
-                        {"type": "Image", "color": [0.1, 0.3, 0.1, 0.6]}, {"type": "Button"}]),
+                        {"type": "Image", "color": [0.1, 0.3, 0.1, 0.6]}, {"type": "Button"}, {"type": "KeyShortcut", "key": "K"}]),
                     node("DialoguePanel", id="dialoguePanel", components=[
                         {"type": "Rect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "position": [0, 40],
                          "size": [1200, 140]},

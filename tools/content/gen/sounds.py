@@ -424,6 +424,15 @@ def doorbell():
     return normalise(fade(out), 0.7)
 
 
+def car_horn():
+    """Two short toots of a car horn: a rough chord of two square tones."""
+    out = silence(0.75)
+    for at in (0.0, 0.38):
+        toot = mix(osc(415.0, 0.26, "square"), osc(523.3, 0.26, "square"), 0, 0.8)
+        mix(out, mul(toot, adsr(len(toot), 0.01, 0.03, 0.9, 0.04)), at, 0.6)
+    return normalise(fade(out), 0.6)
+
+
 def spray_hiss():
     h = mul(highpass(noise(0.9, 201), 4000), adsr(int(0.9 * RATE), 0.02, 0.05, 0.8, 0.1))
     return normalise(fade(h), 0.6)
@@ -543,6 +552,7 @@ def catalogue():
         "bang": bang(),
         "car_engine": car_engine(),
         "car_crash": car_crash(),
+        "car_horn": car_horn(),
         "tyre_hiss": tyre_hiss(),
         "tyre_flap": tyre_flap(),
         "treadmill_hum": treadmill_hum(),

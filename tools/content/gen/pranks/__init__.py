@@ -26,6 +26,7 @@ and builds the pieces most levels use.
 import importlib
 
 from ..common import instance, node
+from ..levels import ON_HER_ROUTINE
 from ..props import PROPS
 
 # Where a carried object sits before the eye (the shared holder is at the eye): low and to the
@@ -175,6 +176,16 @@ class Kit:
         return node(name, id=self.id(name), position=position, active=active, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0], "size": size}] + components)
 
+    def set_piece(self, name, position, size, events, active=False, wait=None, wait_events=None):
+        """A trigger box that sets a prank off at her as she walks in (a DredaTrigger firing
+        `events`, and `wait_events` `wait` s later), only while she is on her routine or
+        standing to look: never at her mid-chase or while she catches the kid. Off at first by
+        default: what arms the prank switches it on."""
+        trigger = {"type": "DredaTrigger", "TriggerEvents": events, "HerStates": ON_HER_ROUTINE}
+        if wait is not None:
+            trigger.update({"eventwait": wait, "WaitEvent": wait_events or []})
+        return self.area(name, position, size, [trigger], active=active)
+
     def passing_hint(self, name, position, size, text, keep=6):
         """An area that shows `text` in the help label the first time the player steps in and
         takes it away `keep` s later unless another line has replaced it (for hints on the way,
@@ -198,30 +209,15 @@ class Kit:
         return self.call(self.ref(name), "HelpHint", "Finish")
 
     def held_open(self, doors):
-        """Her doors that stand open all level: (objects, opening calls). Her own door area
-        (DredaDoor_Open_Close) shuts a door whenever any capsule leaves it, so a door the player
-        opened shuts behind the player while its DoorOpenClose still takes it for open and the
-        next DOOR tap does nothing to see; doors she walks through that the player uses too are
-        better left open. One door driver each (a DoorOpenClose without an area: no button)
-        swings them open, and their own areas are switched off."""
+        """Her doors that stand open all level: (objects, opening calls). One door driver each (a
+        DoorOpenClose without an area: no button) swings them open. Their own areas stay on:
+        they find the door open and leave it so, and let her through the open leaf, which her
+        ways do not go round."""
         drivers, calls = [], []
         for k, door in enumerate(doors):
             name = "HoldOpen%d" % (k + 1)
             drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
-            calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorOpen")]
-        return drivers, calls
-
-    def held_shut(self, doors):
-        """Her doors that stay shut all level, whatever she did to them before the level's
-        opening (she may start in her own door area, which has opened the door for her): her
-        areas off, the doors shut by a door driver each, their wings solid again (her area lets
-        her through an open wing). (objects, opening calls)."""
-        drivers, calls = [], []
-        for k, door in enumerate(doors):
-            name = "HoldShut%d" % (k + 1)
-            drivers.append(node(name, id=self.id(name), components=[{"type": "DoorOpenClose", "Door": door}]))
-            calls += [self.call(door, "BoxCollider", "setEnabled", False), self.call(self.ref(name), "DoorOpenClose", "DoorClose"),
-                      self.call(door + "/Wing", "MeshCollider", "setEnabled", True)]
+            calls.append(self.call(self.ref(name), "DoorOpenClose", "DoorOpen"))
         return drivers, calls
 
     def door_sides(self, name, door_ref, boxes, mode="SimpleDoor", fields=None):
@@ -235,27 +231,23 @@ class Kit:
 
     def her_door(self, name, door, boxes, passing=None):
         """The player's DOOR on one of her doors, a door she walks through too. Her own area
-        (DredaDoor_Open_Close) opens it while she is in it and shuts it whenever anyone walks out,
-        so a DoorOpenClose there would be left thinking a shut door open. The player's button
-        holds the door open through its second hold instead ("DoorInside", a NewDoorController
-        whose status is that hold): the door stands open while she or the player holds it, her
-        coming and going never undoes the player's tap, and every tap shuts or opens it. `door`
-        is the door object ("#kitchenDoor"); `boxes` are (center, size) pairs in world
-        coordinates, one on each side of the door, as for door_sides. The controller's other
-        side ("DoorOutside") has no area (the door swings one way only); it stands at the last
-        box.
+        (DredaDoor_Open_Close) drives the door's "Open"; the player's button holds the door open
+        through its second hold ("DoorInside", a NewDoorController whose status is that hold), so
+        the two never stand on each other's bool: the door stands open while she or the player
+        holds it, her coming and going never undoes the player's tap, and every tap shuts or
+        opens it. `door` is the door object ("#kitchenDoor"); `boxes` are (center, size) pairs in
+        world coordinates, one on each side of the door, as for door_sides. The controller's
+        other side ("DoorOutside") has no area (the door swings one way only); it stands at the
+        last box.
 
-        Where she walks through the button's areas the controller toggles for her too (its rule
-        for her body): an area away from the swing lies a little inside her own area, which
-        holds the door open from before she steps in until after she has stepped out, so nobody
-        sees it; the one on the swing side stands clear of the wing's sweep (an opening wing
-        would shove the player) and of her ways.
+        Where she walks through the button's areas the controller opens a shut door for her and
+        shuts it behind her (its rule for her body, as her area's); the area on the swing side
+        stands clear of the wing's sweep (an opening wing would shove the player) and of her ways.
 
-        A wing the player left open stays solid, and her way to the doorway may brush it before
-        her own area takes the wing's collider away: `passing` (center, size) is where she comes
-        up beside the open wing (None where her ways keep clear of it): the wing gives way to her
-        there, and is solid again as soon as anyone walks out of the door's own area (she does a
-        step later, in the doorway)."""
+        A wing the player left open stays solid until she is in her own area: `passing` (center,
+        size) is where she comes up beside the open wing before that (None where her ways keep
+        clear of it): the wing gives way to her there, and is solid again as soon as she walks
+        out of the door's own area."""
         side = name + "Other"
         pieces = [node(name, id=self.id(name), position=boxes[0][0], components=areas(boxes) + [
                     {"type": "NewDoorController", "DoorAnimator": door, "door": "DoorInside", "newDoorController": self.ref(side)}]),
@@ -270,11 +262,3 @@ class Kit:
         """Calls that put out a used task spot's ring and beacon (the spot itself stays on: its
         placement routine, with the WaitEvent still to come, lives on its object)."""
         return [self.show(self.ref(name) + "/Ring", False), self.show(self.ref(name) + "/Beacon", False)]
-
-    def stop_reading(self, point):
-        """Calls that end her reading at movement point `point` (a BookReading) before a player
-        task sends her elsewhere: its pose, its routine, and her legs (the routine would give
-        them back only at its end). Harmless when she is not reading."""
-        ref = "#" + self.id("Point%d" % point)
-        return [self.call(ref, "BookReading", "StopAll"), self.call(ref, "BookReading", "LerpObject"),
-                self.call("#dreda", "PathAgent", "setEnabled", True)]

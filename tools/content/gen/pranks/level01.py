@@ -3,9 +3,9 @@ the living room, oil the belt at the spot beside the treadmill, hide behind the 
 Nine seconds after the oiling she is sent to the treadmill (her last movement point), whose
 task plays the falling cutscene now that the oil is on; its end completes the level.
 
-The east door is the player's alone (she never comes near it here; its own area, which would
-shut it behind the player, is off). The gym door is on her way to the treadmill: its button
-holds it open beside her own area (Kit.her_door), so it stays as the player left it."""
+The east door is the player's (she never comes near it on her routine). The gym door is on her
+way to the treadmill: its button holds it open beside her own area (Kit.her_door), so it stays
+as the player left it."""
 
 TREADMILL_POINT = 4  # her movement point at the treadmill (gen/levels.py)
 
@@ -24,4 +24,4 @@ def level(kit):
         kit.door("EastDoorButton", "#hallEastDoor", [12.2, 0, 0], [3.0, 2.0, 2.4]),
         *kit.her_door("GymDoorButton", "#gymDoor", GYM_DOOR),
         kit.spot("OilSpot", [7.7, 0, -5.2], oil, also=[kit.hint("Tap USE to oil the belt")]),
-    ], "opening": [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False)]}
+    ]}

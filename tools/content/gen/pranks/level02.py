@@ -12,8 +12,7 @@ def level(kit):
         "type": "PuttingObject", "ObjectRequired": kit.ref("Hammer"), "ObjectPosition": kit.ref("HammerRest"),
         "AfterTaskDoneEvent": [kit.play(23), kit.show(kit.ref("CatWaits")), kit.call("#gm", "GameManager", "ActionDoneSound")]}
     # The cat waits at the table once it is out; her capsule walking in sets it on her.
-    cat_waits = kit.area("CatWaits", GARDEN_TABLE, [2.4, 2.0, 2.4], [
-        {"type": "DredaTrigger", "TriggerEvents": [kit.play(24)]}], active=False)
+    cat_waits = kit.set_piece("CatWaits", GARDEN_TABLE, [2.4, 2.0, 2.4], [kit.play(24)])
     return {"objects": [
         kit.item("hammer", "Hammer", [12.3, 0.92, 18.2], "sprites/items/hammer.png", rotation=[0, 30, 0]),
         kit.spot("CageSpot", [9.0, 0, 13.0], break_lock,

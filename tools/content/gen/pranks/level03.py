@@ -3,10 +3,10 @@ study for the firecracker on the desk, back to the kitchen while she reads in th
 the firecracker into the cake (4 s later it goes off and she is called to the kitchen), and
 out of the back door. Her scream at the ruined cake completes the level.
 
-The back door and the study door are the player's alone here (she never walks through them, so
-their own areas, which would shut them behind the player, are off): one door button with an
-area on each side. The kitchen door is on her way too: its button holds it open beside her own
-area (Kit.her_door), so it stays as the player left it after she has walked through."""
+The back door and the study door are the player's here (she never walks through them on her
+routine): one door button with an area on each side. The kitchen door is on her way too: its
+button holds it open beside her own area (Kit.her_door), so it stays as the player left it
+after she has walked through."""
 
 from ..layout import DOORS, WALLS
 
@@ -45,7 +45,5 @@ def level(kit):
         kit.spot("CakeSpot", [-8.85, 0, 4.6], cake,
                  also=[kit.hint("Hide the firecracker in her cake", wanting=cake["HelpText"])]),
         # Back at her table after the bang: she finds what is left of her cake.
-        kit.area("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [
-            {"type": "DredaTrigger", "TriggerEvents": [kit.play(6)]}], active=False),
-    ], "opening": [kit.call("#backDoor", "BoxCollider", "setEnabled", False),
-                   kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]}
+        kit.set_piece("SheSeesTheCake", [-6.4, 0, 4.6], [1.6, 2.0, 1.6], [kit.play(6)]),
+    ]}

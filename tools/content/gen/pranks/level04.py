@@ -12,7 +12,6 @@ from ..props import PROPS, part
 from ..layout import DOORS, WALLS
 from ..levels import LEVELS
 
-READING_POINT = 0          # her reading chair (BookReading)
 BEDROOM_POINT = 3          # her movement point in the bedroom
 BED_SPOT = [10.0, 0, 3.35]  # where the player stands to open the box (south of the bed)
 BED_WANTS = "Bring the box of rats from the shed"
@@ -78,8 +77,8 @@ def level(kit):
     squeaks = ([kit.play(28), kit.say("The rats are out! Get out of her room before she comes."),
                 kit.show(kit.ref("Rats")), kit.show(kit.ref("BedTrigger"))] +
                kit.help("Out of her room - quick! Through the bathroom or the hall"))
-    # Her ears draw her to bed, from her reading too.
-    calls_her = kit.stop_reading(READING_POINT) + [
+    # Her ears draw her to bed, from her reading too (a task she is sent away from ends).
+    calls_her = [
         kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
         kit.say("She heard the squeaking - she is coming to bed!")]
     objects = [
@@ -91,8 +90,7 @@ def level(kit):
         node("BoxOnBed", id=kit.id("BoxOnBed"), active=False, position=[10.1, 0.6, 4.7], rotation=[0, -80, 0],
              children=open_box()),
         # Her bedroom point, armed by the rats: she walks in and finds them.
-        kit.area("BedTrigger", LEVELS[3]["routine"][BEDROOM_POINT][2], [2.0, 2.0, 2.0], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(8)]}],
-                 active=False),
+        kit.set_piece("BedTrigger", LEVELS[3]["routine"][BEDROOM_POINT][2], [2.0, 2.0, 2.0], [kit.play(8)]),
         rats(kit),
         kit.door("EastDoor", "#hallEastDoor", [12.0, 0, 0.0], [3.0, 2.0, 2.2]),
         # The back way out of her room through the bathroom to the hall: her doors, which she
@@ -110,7 +108,5 @@ def level(kit):
     opening = [
         # Her usual bedroom door makes way for the two-way one.
         kit.show("#bedroomDoor", False),
-        # The east door is the player's: her own door area would shut it behind the player.
-        kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
     ]
     return {"objects": objects, "opening": opening}

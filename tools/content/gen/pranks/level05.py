@@ -15,7 +15,7 @@ front of it, and the crash (30, then 10) wins.
 from .. import drives
 from ..characters import PREFABS as CHARS
 from ..common import instance, node
-from ..levels import LEVELS
+from ..levels import LEVELS, ON_HER_ROUTINE
 
 CAR_POINT = LEVELS[4]["routine"][2][2]  # her movement point beside the car
 TYRE_SPOT = [9.8, 0, -14.35]       # east of the front-left tyre (the car faces the gate)
@@ -55,7 +55,7 @@ def car_at(kit, name, player, line, active=True):
     timeline player `player` (DriveOff or LimpOff) drives the car away."""
     calls = ([kit.say(line)] if line else []) + [kit.show("#dreda", False),
                                                   kit.call(kit.ref(player), "PlayableDirector", "play")]
-    return kit.area(name, CAR_POINT, [3.0, 2.0, 3.0], [{"type": "DredaTrigger", "TriggerEvents": calls}], active=active)
+    return kit.set_piece(name, CAR_POINT, [3.0, 2.0, 3.0], calls, active=active)
 
 
 def level(kit):
@@ -89,6 +89,10 @@ def level(kit):
         car_at(kit, "LimpShut", "LimpOff", None, active=False),
         node("DriveOff", id=kit.id("DriveOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.DRIVE}]),
         node("LimpOff", id=kit.id("LimpOff"), components=[{"type": "PlayableDirector", "playableAsset": drives.LIMP}]),
+        # Either drive waits, honking, while the kid stands in front of the car.
+        node("GiveWay", id=kit.id("GiveWay"), components=[{
+            "type": "GiveWay", "Car": "#car", "Drives": [kit.ref("DriveOff"), kit.ref("LimpOff")], "nose": drives.HALF_LENGTH,
+            "horn": "sounds/car_horn.wav"}]),
         # Her car out through the gate: the level is lost, and a push that ends after this
         # only hands the kid back. (The pusher that starts names itself here; the boy's stands
         # in until then, so a car that passes before anyone pushed still has one to tell.)
@@ -96,7 +100,9 @@ def level(kit):
             "type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
             "TriggerEvent": [kit.say("She got away - the drive was open!"), kit.call("#gm", "GameManager", "GameOver", 3.0)]}]),
         # The barrier across: the limping car stops at it and the crash plays (30, then 10).
+        # She got in on her routine (her car point is a set piece too), so she is still on it.
         kit.area("BarrierHit", *BARRIER_HIT, [{"type": "TeacherCarTrigger", "pushController": kit.ref("BoyPusher"),
+                                               "HerStates": ON_HER_ROUTINE,
                                                "TriggerEvent": [kit.call(kit.ref("LimpOff"), "PlayableDirector", "stop"),
                                                                 kit.play(30)]}], active=False),
         # The player's ways in: the hall's east door and the gym door (she uses neither here).
@@ -105,6 +111,4 @@ def level(kit):
         kit.passing_hint("DriveHint", [11.0, 0, -18.4], [3.0, 2.0, 2.0], "Her wrench is in the gym - in by the east door"),
         kit.passing_hint("GymHint", [10.6, 0, -3.0], [1.6, 2.0, 2.0], "Walk up to the wrench and tap USE"),
     ]
-    opening = [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False),
-               kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    return {"objects": objects}

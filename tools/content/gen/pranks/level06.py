@@ -11,9 +11,11 @@ crosses the hall between kitchen and bedroom twice a round.
 from ..common import node
 from ..props import part
 
-READING_POINT = 2      # her chair (BookReading)
 BEDROOM_POINT = 0      # her wardrobe
 BED_SPOT = [9.0, 0, 3.7]
+# Where she sees the fire: her room from 1.2 m inside the bathroom door (x = 2) and the hall
+# door (z = 1.5) to the far side of her bed.
+FIRE_SEEN = ([5.15, 0, 5.35], [3.9, 2.0, 5.3])
 
 
 def lit_lighter():
@@ -25,8 +27,9 @@ def lit_lighter():
 
 
 def level(kit):
-    # The smell of smoke draws her to her room, from her reading too.
-    smells_it = kit.stop_reading(READING_POINT) + [
+    # The smell of smoke draws her to her room, from her reading too (a task she is sent away
+    # from ends).
+    smells_it = [
         kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", BEDROOM_POINT),
         kit.show(kit.ref("SheFindsTheFire")),
         kit.say("She smells the smoke - she is running to her room!")]
@@ -42,12 +45,13 @@ def level(kit):
         node("LighterOnBed", id=kit.id("LighterOnBed"), active=False, position=[9.6, 0.62, 4.1], rotation=[0, 30, 0],
              children=lit_lighter()),
         # Wherever she comes into her room from (the hall or the bathroom), the fire is what she
-        # sees: her run in, her scream and the foam (33, 12), which wins.
+        # sees: her run in, her scream and the foam (33, 12), which wins. The area begins a
+        # stride inside both doorways, so she has looked about the room first: a kid standing
+        # in plain sight there is seen and chased instead.
         # The bedroom door, open all level, swings shut at the end of 33: in 12 the camera stands
         # in the doorway.
-        kit.area("SheFindsTheFire", [4.6, 0, 4.8], [5.0, 2.0, 6.4], [
-            {"type": "DredaTrigger", "TriggerEvents": [kit.play(33)], "eventwait": 4.6,
-             "WaitEvent": [kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]}], active=False),
+        kit.set_piece("SheFindsTheFire", FIRE_SEEN[0], FIRE_SEEN[1], [kit.play(33)], wait=4.6,
+                      wait_events=[kit.call(kit.ref("HoldOpen2"), "DoorOpenClose", "DoorClose")]),
         # The player's doors: the hall's west door, and the gym door to hide behind (she uses
         # neither in this level); the kitchen and bedroom doors she walks through stand open.
         kit.door("WestDoor", "#hallWestDoor", [-12.0, 0, 0.0], [3.0, 2.0, 2.2]),
@@ -55,6 +59,4 @@ def level(kit):
         kit.passing_hint("KitchenHint", [-8.0, 0, 2.6], [1.6, 2.0, 1.2], "The lighter is on the counter by the stove"),
         kit.passing_hint("HallHint", [-10.4, 0, 0.0], [1.4, 2.0, 2.6], "She walks this hall: wait till she sits down to read"),
     ] + held
-    opening = hold_calls + [kit.call("#hallWestDoor", "BoxCollider", "setEnabled", False),
-                            kit.call("#gymDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening}
+    return {"objects": objects, "opening": hold_calls}

@@ -20,7 +20,7 @@ TUB_SPOT = [0.05, 0, 7.3]       # the tub's east end, where the player drops the
 IN_THE_WATER = [-1.0, 0.62, 7.45]
 # The wet floor in front of the tub: her tub point stands in it, the player's spot does not.
 WET_CENTER, WET_SIZE = [-1.6, 0, 6.4], [1.9, 1.0, 1.5]
-# Doors she walks through in this level stand open (Kit.held_open says why).
+# Doors she walks through in this level stand open all level (Kit.held_open).
 HER_DOORS = ["#livingDoor", "#livingStudyDoor", "#studyDoor", "#kitchenDoor", "#bathroomDoor"]
 
 
@@ -72,8 +72,7 @@ def level(kit):
             + kit.help("Out by the bedroom door - not the wet floor!")}]),
         wet_floor(kit),
         # Her bath: she steps into the live water.
-        kit.area("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [{"type": "DredaTrigger", "TriggerEvents": [
-            kit.call("#dreda", "EnemySightNew", "PerformEShock"), kit.play(36)]}], active=False),
+        kit.set_piece("TubTrap", HER_TUB, [1.6, 2.0, 1.4], [kit.call("#dreda", "EnemySightNew", "PerformEShock"), kit.play(36)]),
         # The player's way in and out.
         front_door(kit),
         kit.area("FrontDoorButton", [-7.0, 0, -8.0], [3.0, 2.0, 3.2], [
@@ -85,5 +84,5 @@ def level(kit):
         kit.passing_hint("PorchHint", [-7.0, 0, -9.6], [2.6, 2.0, 1.2], "She reads in there: go in when she has left"),
         kit.passing_hint("DeskHint", [1.6, 0, -6.6], [1.6, 2.0, 1.4], "Tap USE to take the hair dryer"),
     ] + drivers
-    opening = open_doors + [kit.call("#bathBedroomDoor", "BoxCollider", "setEnabled", False)]
+    opening = open_doors
     return {"objects": objects, "opening": opening}

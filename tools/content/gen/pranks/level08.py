@@ -25,8 +25,8 @@ CHAIR_SPOT = [-9.55, 0, -6.75]                 # beside her reading chair, where
 CHAIR_WANTS = "Bring the doll from her study"
 KEY_AT_HER_FEET = [0.35, 0.02, 0.55]           # from her, when she drops it
 IN_HAND = CARRIED_AT
-# Doors she walks through in this level stand open (Kit.held_open says why); the study door is
-# the player's, locked.
+# Doors she walks through in this level stand open all level (Kit.held_open); the study door is
+# locked for the player.
 HER_DOORS = ["#kitchenDoor", "#backDoor", "#livingDoor"]
 
 
@@ -60,7 +60,7 @@ def spray_button(kit):
     b = hud.key_badge(F.obj(kit.id("SprayButton"), "SprayButton", [
         F.rect((1, 0), (hud.BUTTON, hud.BUTTON), (hud.COL[2], hud.ROW[0])), F.image(F.PURPLE),
         {"type": "PointerEvents", "onPointerDown": spraying(kit, True), "onPointerUp": spraying(kit, False)}],
-        [F.label(kit.id("SprayLabel"), "SPRAY", 44)], active=False), "F")
+        [F.label(kit.id("SprayLabel"), "SPRAY", hud.CAPTION)], active=False), "F")
     # Above the play HUD, whose look field covers the right half of the screen: drawn in scene
     # order below it, a finger (or F) on SPRAY would drag the view instead.
     return F.canvas(kit.id("Hud"), "Level8Hud", [b], sort=1)
@@ -76,15 +76,15 @@ def hit(kit):
     there; whatever she was doing stops while she laughs."""
     mount = kit.ref("KeyMount")
     return ([kit.call(mount, "ParentConstraint", "setEnabled", False)] +
-            her_routines(kit, "StopAll") + her_routines(kit, "LerpObject") + spraying(kit, False) +
+            her_routines(kit, "LerpObject") + spraying(kit, False) +
             [kit.hint_done("SprayHint"), kit.show_hint("KeyHint")])
 
 
 def laugh_over(kit):
     """After 25 s of laughing she goes on (the spray task moves her to her next point: from the
-    bench, in to read); her legs back, which a stopped talk would have left off. A key still on
-    the floor stays there and can still be taken: she never noticed she dropped it."""
-    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True), kit.call("#dreda", "PathAgent", "setEnabled", True)]
+    bench, in to read). A key still on the floor stays there and can still be taken: she never
+    noticed she dropped it."""
+    return [kit.call(kit.ref("Key"), "BoxCollider", "setEnabled", True)]
 
 
 def relock(kit):
@@ -143,9 +143,7 @@ def study_doors(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    shut, shut_calls = kit.held_shut(["#studyDoor"])
-    scream = kit.area("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(16)]}],
-                      active=False)
+    scream = kit.set_piece("ChairTrap", HER_CHAIR, [1.6, 2.0, 1.6], [kit.play(16)])
     objects = [
         spray_can(kit),
         spray_button(kit),
@@ -168,9 +166,10 @@ def level(kit):
         kit.passing_hint("ShedHint", [12.6, 0, 15.6], [2.0, 2.0, 1.4], "Look at the spray can and tap PICK"),
         # Round the corner from the front door, out of sight of her chair.
         kit.passing_hint("CornerHint", [-2.6, 0, -9.0], [1.6, 2.0, 1.4], "Wait here till she sits down to read", keep=8),
-    ] + key(kit) + study_doors(kit) + drivers + shut
-    # Her own door area would open the study for her (she starts in it, by the door): it is off,
-    # and the study shut. The living room's door to the study stays shut (no button): the study
-    # is locked, whichever way the player comes.
-    opening = open_doors + shut_calls
-    return {"objects": objects, "opening": opening}
+    ] + key(kit) + study_doors(kit) + drivers
+    # The study is locked for the player, not for her: she has the key, and her own door area
+    # lets her through (her ways from the living room to the hall's east end, an alarm's or a
+    # chase's, may lead through her study) and shuts it behind her; she starts beside the door,
+    # out of that area, so it starts shut. The living room's door to the study stays shut for
+    # the player (no button): the study is locked, whichever way the player comes.
+    return {"objects": objects, "opening": open_doors}

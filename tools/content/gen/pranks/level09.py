@@ -14,19 +14,16 @@ KEY_AT = [3.0, 0.83, 1.15]         # on the hall's east console table
 SPEAR_AT = [-1.76, 1.45, -2.9]     # across the pegs of the rack on the study's west wall
 IN_HAND = CARRIED_AT
 SPEAR_IN_HAND = [0.22, -0.22, 0.35]
-# Doors she walks through: the living room door stands open (Kit.held_open says why).
+# Doors she walks through: the living room door stands open all level (Kit.held_open).
 HER_DOORS = ["#livingDoor"]
 
 
 def study_door(kit):
     """Her study door, locked for the player until the spare key is carried to it (or for good
-    since level 8). Once the player is at it, it is the player's: her own area is switched off,
-    so it no longer shuts behind the player."""
-    door = kit.door("StudyDoor", "#studyDoor", [1.0, 0, -1.5], [1.6, 2.0, 2.6], mode="LockedDoor", fields={
+    since level 8); she opens it for herself."""
+    return kit.door("StudyDoor", "#studyDoor", [1.0, 0, -1.5], [1.6, 2.0, 2.6], mode="LockedDoor", fields={
         "UnlockingObject": kit.ref("Key"), "LockedDoorIndex": 1, "Help": "Locked. Her spare key is on the hall table",
         "TaskEvents": kit.help("Look at the spear on the wall and tap PICK")})
-    door["components"].append({"type": "TriggerEvent", "simpleTrigger": [kit.call("#studyDoor", "BoxCollider", "setEnabled", False)]})
-    return door
 
 
 def spear(kit):
@@ -72,6 +69,4 @@ def level(kit):
         kit.passing_hint("DoorwayHint", [-7.0, 0, -6.6], [1.6, 2.0, 1.0], "Look at her and tap THROW", keep=4),
         ending_object,
     ] + drivers
-    # The east door is the player's alone: her area would shut it behind the player.
-    opening = open_doors + [kit.call("#hallEastDoor", "BoxCollider", "setEnabled", False)]
-    return {"objects": objects, "opening": opening, "under_her": under_her}
+    return {"objects": objects, "opening": open_doors, "under_her": under_her}

@@ -21,7 +21,6 @@ from ..common import node
 from ..props import part
 
 CHAIR_POINT = 4                                           # her movement point at the chair (gen/levels.py)
-ROUTINE_TASKS = [(0, "PuttingBook"), (1, "BookReading")]  # her points that run a routine
 START = [13.0, 0, 1.8]                                    # the player's start (gen/levels.py)
 CUSHION_AT = [-3.62, 0.92, 3.4]                           # on the bathroom's washbasin cabinet
 CHAIR_SPOT = [-9.55, 0, -6.75]                            # beside her reading chair
@@ -31,12 +30,8 @@ BALLOON_SPOT = [-5.6, 0, -6.0]                            # the living room's fr
 # The carried bunch floats low on the left, clear of the buttons on the right; its weight (the
 # holder's point) hangs below the balloons.
 BALLOONS_IN_HAND = [-0.5, -1.15, 0.85]
-# Doors she walks through in this level stand open (Kit.held_open says why), and their open
-# wings let anyone by: her ways from the kitchen table and from her chair hug the jamb the
-# wing stands against.
+# Doors she walks through in this level stand open all level (Kit.held_open).
 HER_DOORS = ["#kitchenDoor", "#livingDoor"]
-# The player's doors (she uses none of them here), left as the player leaves them.
-PLAYER_DOORS = ["#hallEastDoor", "#bathroomDoor", "#backDoor"]
 
 
 def clock(kit):
@@ -53,16 +48,12 @@ def clock(kit):
 
 def call_her(kit):
     """Both pranks are in place: the count stops and the guests ring; she is called to her
-    chair at once, whatever she was doing (her running routine stopped, her legs given back)."""
-    calls = [kit.call("#timer", "MyTimer", "boolenbabled", False)]
-    for k, task in ROUTINE_TASKS:
-        point = kit.ref("Point%d" % k)
-        calls += [kit.call(point, task, "StopAll"), kit.call(point, task, "LerpObject")]
-    calls += [kit.call("#dreda", "PathAgent", "setEnabled", True),
-              kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT),
-              kit.show(kit.ref("ChairTrap")),
-              kit.call(kit.ref("Doorbell"), "AudioSource", "play"),
-              kit.say("Ding-dong! Her guests! She is coming to sit down - hide!")]
+    chair at once, whatever she was doing (a routine task she is sent away from ends)."""
+    calls = [kit.call("#timer", "MyTimer", "boolenbabled", False),
+             kit.call("#dreda", "EnemySightNew", "SetSpecificIndex", CHAIR_POINT),
+             kit.show(kit.ref("ChairTrap")),
+             kit.call(kit.ref("Doorbell"), "AudioSource", "play"),
+             kit.say("Ding-dong! Her guests! She is coming to sit down - hide!")]
     return calls + kit.help("Out of her sight - the front doorway!")
 
 
@@ -134,8 +125,7 @@ def last_level_panels(kit):
 
 def level(kit):
     drivers, open_doors = kit.held_open(HER_DOORS)
-    trap = kit.area("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [{"type": "DredaTrigger", "TriggerEvents": [kit.play(20)]}],
-                    active=False)
+    trap = kit.set_piece("ChairTrap", [-9.4, 0, -5.4], [1.6, 2.0, 1.6], [kit.play(20)])
     objects = clock(kit) + cushion(kit) + balloons(kit) + progress(kit) + [
         trap,
         # Just inside the east door: the hall is hers at the start.
@@ -146,6 +136,5 @@ def level(kit):
         kit.door_sides("BathroomDoor", "#bathroomDoor", [([-1.0, 0, 0.8], [1.4, 2.0, 1.2]), ([-1.0, 0, 3.3], [1.4, 2.0, 1.0])]),
         kit.door_sides("BackDoor", "#backDoor", [([-9.5, 0, 8.75], [2.0, 2.0, 1.3]), ([-9.5, 0, 6.1], [2.0, 2.0, 1.2])]),
     ] + drivers
-    opening = (open_doors + [kit.call(d + "/Wing", "MeshCollider", "setEnabled", False) for d in HER_DOORS] +
-               [kit.call(d, "BoxCollider", "setEnabled", False) for d in PLAYER_DOORS] + last_level_panels(kit))
+    opening = open_doors + last_level_panels(kit)
     return {"objects": objects, "opening": opening}
