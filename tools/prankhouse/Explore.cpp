@@ -618,7 +618,15 @@ RunOutcome runOne(int level, uint32_t seed, const ExploreOptions& o) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     res.file = (dir / ("level" + std::to_string(level) + "-seed" + std::to_string(seed) + ".json")).string();
-    std::ofstream(res.file) << file.dump(1) << "\n";
+    {
+        std::ofstream f(res.file);
+        f << file.dump(1) << "\n";
+        if (!f.good()) {
+            res.failure += " (and its scenario could not be written to " + res.file + ")";
+            res.file.clear();
+            return res;
+        }
+    }
     // Played again from the file, the run must break the same rule: otherwise the file does not
     // show the fault and the explorer says so.
     std::ostringstream again;
@@ -716,8 +724,9 @@ int explore(const ExploreOptions& o) {
                 ++failed;
                 ++broke;
                 std::printf("%sFAIL at %.1f s: %s\n", head, r.seconds, printable(r.failure).c_str());
-                std::printf("  replay: prankhouse run %s%s\n", r.file.c_str(),
-                            r.replayed ? "" : "  (the replay did not break the same rule: the run is not repeatable)");
+                if (!r.file.empty())
+                    std::printf("  replay: prankhouse run %s%s\n", r.file.c_str(),
+                                r.replayed ? "" : "  (the replay did not break the same rule: the run is not repeatable)");
             }
             std::fflush(stdout);
         }
