@@ -192,18 +192,25 @@ int screenshot(const PlayOptions& o) {
     return 0;
 }
 
-// A scenario played in the window: the frames it runs are drawn as they go, at its own rate, so
-// a bot's run can be watched. Closing the window stops it. -1 (with `why`) when no window opens.
-int playScenarioWindowed(const PlayOptions& o, std::string& why) {
+// The window a player plays in, the debug view as asked; none (with `why`) without a display.
+std::unique_ptr<Client> openPlayerWindow(const PlayOptions& o, std::string& why) {
     WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.requireDisplay = true;
     auto client = Client::open(wo, why);
-    if (!client) return -1;
+    if (!client) return nullptr;
     App::setHeadless(false);
     client->debugView().setEnabled(o.debugView);
+    return client;
+}
+
+// A scenario played in the window: the frames it runs are drawn as they go, at its own rate, so
+// a bot's run can be watched. Closing the window stops it. -1 (with `why`) when no window opens.
+int playScenarioWindowed(const PlayOptions& o, std::string& why) {
+    auto client = openPlayerWindow(o, why);
+    if (!client) return -1;
     ScenarioRunner runner(std::cout);
     double last = 0;
     runner.setFrameHook([&](World& w, double clock) {
@@ -217,15 +224,8 @@ int playScenarioWindowed(const PlayOptions& o, std::string& why) {
 }
 
 int playWindowed(const PlayOptions& o, std::string& why) {
-    WindowOptions wo;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.requireDisplay = true;
-    auto client = Client::open(wo, why);
+    auto client = openPlayerWindow(o, why);
     if (!client) return -1;
-    App::setHeadless(false);
-    client->debugView().setEnabled(o.debugView);
     if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
     World world;
     std::vector<std::string> errors;
