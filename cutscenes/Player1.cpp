@@ -26,12 +26,31 @@ void Player1::start() {
         ph::sceneError(*this, "camera", "no Camera among the character's child objects; it cannot look at anything");
 }
 
+bool Player1::lookAt(ph::Vec3 from, ph::Vec3 dir) {
+    // Looking down at what lies at the kid's feet, the line of sight passes the kid's own body:
+    // that is not what the kid looks at, so the look goes on past it.
+    const ph::Transform& self = transform();
+    float travelled = 0;
+    for (int i = 0; i < 4 && travelled < InteractabelRange; ++i) {
+        if (!ph::Physics::raycast(from, dir, InteractabelRange - travelled, hit, InteractableMask)) return false;
+        const ph::Collider* c = hit.collider.get();
+        if (!c || !c->transform().isChildOf(self)) {
+            hit.distance += travelled;
+            return true;
+        }
+        constexpr float kPast = 0.001f;
+        from = hit.point + dir * kPast;
+        travelled += hit.distance + kPast;
+    }
+    return false;
+}
+
 void Player1::update() {
     ph::Camera* cam = camera.get();
     if (!cam) return;
     const ph::Transform& eye = cam->transform();
     ph::Button* button = actionbtn.get();
-    if (!ph::Physics::raycast(eye.position(), eye.forward(), InteractabelRange, hit, InteractableMask)) {
+    if (!lookAt(eye.position(), eye.forward())) {
         hit = {};
         if (button) button->gameObject().setActive(false);
         return;

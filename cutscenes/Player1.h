@@ -23,4 +23,8 @@ public:
 
     void start() override;
     void update() override;
+
+private:
+    // The first thing along the look ray that is not the kid's own body, into `hit`.
+    bool lookAt(ph::Vec3 from, ph::Vec3 dir);
 };

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "interaction/InventoryManager.h"
 #include "interaction/Item.h"
+#include "interaction/Release.h"
 #include "platform/anim/Animator.h"
 
 using namespace ph;
@@ -173,6 +174,7 @@ void PlayerInteractionsController::Drop() {
     Transform* hand = inv ? inv->ItemPickupInHand.get() : nullptr;
     int handIndex = hand && item->parent() == hand ? item->siblingIndex() : -1;
     item->setParent(nullptr, true);
+    liftOntoFloor(*item, hand);
     Item = nullptr;
     show(DrobBtn.get(), false);
     settings->RestoreScale();

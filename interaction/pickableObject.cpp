@@ -1,6 +1,7 @@
 #include "interaction/pickableObject.h"
 
 #include "core/GameManager.h"
+#include "interaction/Release.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace ph;
@@ -119,6 +120,7 @@ void PickAbleObjects::Drop() {
     Transform* object = m_report.need(PickableObject, *this, "PickableObject");
     if (!object) return;
     object->setParent(nullptr, true);
+    liftOntoFloor(*object, parent.get());
     object_rb = object->gameObject().getComponent<Rigidbody>();
     if (Rigidbody* body = object_rb.get()) {
         body->setConstraints(kReleased);
@@ -136,6 +138,7 @@ void PickAbleObjects::Throw() {
     Transform* object = m_report.need(PickableObject, *this, "PickableObject");
     if (!object) return;
     object->setParent(nullptr, true);
+    liftOntoFloor(*object, parent.get());
     if (Rigidbody* body = m_report.need(object_rb, *this, "object_rb")) {
         body->setKinematic(false);
         body->setUseGravity(true);

@@ -57,6 +57,7 @@ static bool validSceneName(const std::string& name) {
 std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(const std::string& name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->m_name = name;
+    if (World* w = World::currentOrNull()) op->m_askedInFrame = w->time().frameCount;
     if (!m_map.count(name) && !validSceneName(name)) {
         op->m_errors.push_back("cannot load scene \"" + name + "\": not a scene name");
         op->m_ready = true;
@@ -66,9 +67,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(const std::stri
     op->m_path = pathOf(name);
     types();  // the registry is finished on the main thread; the worker only reads it
     ProjectSettings::get().ensureLoaded();
-    if (g_readBetweenFrames) {
-        op->m_askedInFrame = World::current().time().frameCount;
-    } else {
+    if (!g_readBetweenFrames) {
         SceneLoadOperation* raw = op.get();
         op->m_worker = std::thread([raw] { read(*raw); });
     }
@@ -106,7 +105,7 @@ void SceneManager::endOfFrame(World& w) {
     if (m_hold) return;
     for (size_t i = 0; i < m_ops.size(); ++i) {
         auto op = m_ops[i];
-        if (!op->m_ready) continue;
+        if (!op->m_ready || op->m_askedInFrame == w.time().frameCount) continue;
         if (op->m_worker.joinable()) op->m_worker.join();
         m_ops.erase(m_ops.begin() + long(i));
         if (!op->m_prepared) {

@@ -31,10 +31,12 @@ private:
     std::string m_name, m_path;
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_ready{false}, m_done{false}, m_failed{false};
+    // The frame the load was asked for in: it replaces the scene at the end of a later frame
+    // only, however fast the worker reads, so a load takes the same frames on every machine.
+    uint64_t m_askedInFrame = 0;
     std::unique_ptr<PreparedScene> m_prepared;  // written by the worker before m_ready
     std::vector<std::string> m_errors;
     std::thread m_worker;
-    uint64_t m_askedInFrame = 0;  // reading between frames: the frame that asked
     double m_readMs = 0;          // how long reading and parsing took
 };
 

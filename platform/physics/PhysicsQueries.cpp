@@ -32,6 +32,10 @@ PhysicsImpl::StartContact PhysicsImpl::startContact(const ColliderSlot& s, const
     // speed.
     const float step = 0.01f * q.radius;
     if (distanceAt(local + (inv * q.dir) * step) > d - 0.01f * step) return StartContact::Skipped;
+    // Nor what the sphere leaves beside it: a door jamb at the shoulder of someone standing in
+    // the doorway closes on a lane turned a degree toward it, yet the lane runs past it. Only
+    // what still reaches into the sphere one radius further on stands in the lane's way.
+    if (distanceAt(local + (inv * q.dir) * q.radius) >= q.radius) return StartContact::Skipped;
     if (gap) *gap = d;
     return StartContact::Met;
 }

@@ -6,9 +6,14 @@
 //       there, and when the player or the target goes away during the walk (a scene load, a
 //       restart). The stick is let go at the end, and the step lasts one frame more, in which
 //       the player comes to a stop.
+//   {"do": "walk", "to": [x, y, z], ...}
+//       the same toward a point instead of an object.
+//   "optional": true
+//       a walk that cannot arrive (no way, the time runs out, the player goes away) ends there
+//       and prints why instead of failing: a random player's walk may be cut short by the game.
 //   {"do": "look", "target": "#spear"}
 //       drags the look field so that the player's body turns and the camera pitches toward the
-//       target; the look-at probe sees it from the next frame on.
+//       target; the look-at probe sees it from the next frame on. "optional": true as for a walk.
 // Both act on the active player (the active object tagged "Player" with an input controller),
 // or on the one named by "player": "#id".
 #include <cmath>
@@ -136,6 +141,29 @@ struct SceneWatch {
     }
 };
 
+bool readPoint(const nlohmann::json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (auto& e : j)
+        if (!e.is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return out.isFinite();
+}
+
+// The keys of a walk or a look that are checked before anything runs.
+std::string checkPlayerStep(const nlohmann::json& step) {
+    if (step.contains("optional") && !step["optional"].is_boolean()) return "\"optional\": expected true or false";
+    Vec3 point;
+    if (step.contains("to") && !readPoint(step["to"], point)) return "\"to\": expected a point [x, y, z]";
+    return {};
+}
+
+// An optional step that cannot be done ends there: the line says why, and the step passes.
+bool endedShort(StepContext& ctx, const char* kind, const std::string& why) {
+    if (ctx.run) ctx.run->print(std::string(kind) + " ended short: " + why);
+    ctx.error.clear();
+    return true;
+}
+
 // The stick that takes `player` along `path` (the first corner not under its feet).
 Vec2 stickAlong(GameObject& player, const std::vector<Vec3>& path) {
     const Vec3 at = player.transform().position();
@@ -161,43 +189,52 @@ Vec2 stickToward(World& world, GameObject& player, Vec3 goal, float& distance) {
 namespace {
 
 bool walkStep(StepContext& ctx) {
+    const bool optional = ctx.step.value("optional", false);
+    // An optional walk with nobody to walk, or nothing to walk to any more, ends at once.
+    auto missing = [&] { return optional && endedShort(ctx, "walk", ctx.error); };
     GameObject* playerObject = activePlayer(ctx);
-    if (!playerObject) return false;
-    GameObject* targetObject = stepTarget(ctx);
-    if (!targetObject) return false;
+    if (!playerObject) return missing();
+    const bool toPoint = ctx.step.contains("to");
+    Vec3 point;
+    if (toPoint) readPoint(ctx.step["to"], point);
+    GameObject* targetObject = toPoint ? nullptr : stepTarget(ctx);
+    if (!toPoint && !targetObject) return missing();
     double within, timeout;
     if (!positiveNumber(ctx, "within", 0.5, within) || !positiveNumber(ctx, "timeout", 20, timeout)) return false;
     if (timeout > kMaxScenarioSeconds) {
         ctx.error = "\"timeout\" must be at most 86400 s (24 h, the longest a scenario runs)";
         return false;
     }
-    const std::string name = ctx.step["target"].get<std::string>();
+    const std::string name = toPoint ? describe(point) : ctx.step["target"].get<std::string>();
     // Frames run inside the walk: a scene load or a restart may destroy either, so both are held
     // through handles that read empty once their object is gone.
     Ref<GameObject> player(playerObject), target(targetObject);
     const std::string playerName = scenarioName(*playerObject);
     SceneWatch watch(ctx.world);
-    auto gone = [&](const std::string& who) {
+    // The walk ends short: a failure, or for an optional walk a line that says why.
+    auto stop = [&](const std::string& why) {
         Input::setMoveAxis({0, 0});
-        ctx.error = who + " was destroyed during the walk" + (watch.change.empty() ? "" : " (" + watch.change + ")");
+        if (optional) return endedShort(ctx, "walk", why);
+        ctx.error = why;
         return false;
+    };
+    auto gone = [&](const std::string& who) {
+        return stop(who + " was destroyed during the walk" + (watch.change.empty() ? "" : " (" + watch.change + ")"));
     };
 
     const double started = ctx.clock();
     std::vector<Vec3> path;
     for (;;) {
         if (!player) return gone(playerName);
-        if (!target) return gone(name);
+        if (!toPoint && !target) return gone(name);
         Vec3 at = player->transform().position();
-        Vec3 goal = target->transform().position();
+        Vec3 goal = toPoint ? point : target->transform().position();
         if (horizontalDistance(at, goal) <= within) break;
         if (ctx.clock() - started >= timeout) {
-            Input::setMoveAxis({0, 0});
             char buf[160];
             std::snprintf(buf, sizeof buf, " within %.2f m in %.1f s: still %.2f m away, at ", within, timeout,
                           horizontalDistance(at, goal));
-            ctx.error = player->name() + " did not reach " + name + buf + describe(at);
-            return false;
+            return stop(player->name() + " did not reach " + name + buf + describe(at));
         }
         // The mesh is looked up each frame: a scene load brings its own. Without one the player
         // walks straight at the target.
@@ -206,9 +243,7 @@ bool walkStep(StepContext& ctx) {
         if (!mesh) {
             path.assign(1, goal);
         } else if (!planWalk(*mesh, at, goal, within, path)) {
-            Input::setMoveAxis({0, 0});
-            ctx.error = "no path from " + describe(at) + " to " + name;
-            return false;
+            return stop("no path from " + describe(at) + " to " + name);
         }
         Input::setMoveAxis(stickAlong(*player, path));
         ctx.runFrame();
@@ -238,7 +273,7 @@ float wrapDegrees(float a) {
     return a - 180.0f;
 }
 
-bool lookStep(StepContext& ctx) {
+bool lookToward(StepContext& ctx) {
     GameObject* player = activePlayer(ctx);
     if (!player) return false;
     GameObject* target = stepTarget(ctx);
@@ -294,7 +329,13 @@ bool lookStep(StepContext& ctx) {
     return true;
 }
 
-const bool registered = (ScenarioSteps::add("walk", walkStep), ScenarioSteps::add("look", lookStep), true);
+// "optional": true, as for a walk: a look that cannot be made ends there and prints why.
+bool lookStep(StepContext& ctx) {
+    if (lookToward(ctx)) return true;
+    return ctx.step.value("optional", false) && endedShort(ctx, "look", ctx.error);
+}
+
+const bool registered = (ScenarioSteps::add("walk", walkStep, checkPlayerStep), ScenarioSteps::add("look", lookStep, checkPlayerStep), true);
 
 }  // namespace
 

@@ -471,21 +471,30 @@ ScenarioResult ScenarioRunner::run(const json& sc, const std::string& baseDir, c
         };
         auto runFrame = [&] { run.advanceFrame(); };
         auto elapsed = [&] { return double(run.frame()) / fps; };
+        auto runStep = [&](size_t i, const json& s) {
+            int64_t targetFrame = s.contains("frame") ? s["frame"].get<int64_t>()
+                                                      : int64_t(std::ceil(s["at"].get<double>() * fps - 1e-6));
+            const std::string kind = s["do"].get<std::string>();
+            g_trail.step = long(i);
+            copyInto(g_trail.kind, sizeof g_trail.kind, kind);
+            g_trail.waiting = 1;
+            // A step whose time has passed while an earlier one ran frames runs at once.
+            while (run.frame() < targetFrame) run.advanceFrame();
+            g_trail.waiting = 0;
+            StepContext ctx{world, s, objectOf, componentOf, {}, runFrame, 1.0 / fps, elapsed, &run};
+            if (!(*ScenarioSteps::find(kind))(ctx)) run.report(false, stepError(i, s, ctx.error.empty() ? "step failed" : ctx.error));
+        };
         try {
-            for (size_t i = 0; i < steps.size(); ++i) {
-                const json& s = steps[i];
-                int64_t targetFrame = s.contains("frame") ? s["frame"].get<int64_t>()
-                                                          : int64_t(std::ceil(s["at"].get<double>() * fps - 1e-6));
-                const std::string kind = s["do"].get<std::string>();
-                g_trail.step = long(i);
-                copyInto(g_trail.kind, sizeof g_trail.kind, kind);
-                g_trail.waiting = 1;
-                // A step whose time has passed while an earlier one ran frames runs at once.
-                while (run.frame() < targetFrame) run.advanceFrame();
-                g_trail.waiting = 0;
-                StepContext ctx{world, s, objectOf, componentOf, {}, runFrame, 1.0 / fps, elapsed, &run};
-                if (!(*ScenarioSteps::find(kind))(ctx))
-                    run.report(false, stepError(i, s, ctx.error.empty() ? "step failed" : ctx.error));
+            for (size_t i = 0; i < steps.size(); ++i) runStep(i, steps[i]);
+            for (size_t i = steps.size(); m_source; ++i) {
+                std::optional<json> s = m_source(world, run.frame());
+                if (!s) break;
+                if (std::string e = validateStep(*s, fps); !e.empty()) {
+                    m_out << "error: " << printable(display + ": " + stepError(i, *s, e)) << std::endl;
+                    result.malformed = true;
+                    break;
+                }
+                runStep(i, *s);
             }
         } catch (const Run::Stopped&) {
             // The step that was running is left where the frame hook stopped it.

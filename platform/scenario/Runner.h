@@ -39,6 +39,13 @@ public:
     using FrameHook = std::function<bool(World&, double clock)>;
     void setFrameHook(FrameHook hook) { m_hook = std::move(hook); }
 
+    // Asked for more steps once the scenario's own have run: the next step (run as a step of the
+    // file would be, at its "at" or "frame", or at once when that has passed), or nullopt to end
+    // the run. The frame is the number of frames run so far. A player that decides as it goes
+    // (the explorer) plays through it.
+    using StepSource = std::function<std::optional<nlohmann::json>(World&, int64_t frame)>;
+    void setStepSource(StepSource source) { m_source = std::move(source); }
+
     // From now on a fatal signal (a crash, an abort) prints one line naming the scenario file,
     // the step and the time the run had reached, on stdout (and on stderr when that is another
     // file), before the program dies as it would have.
@@ -54,6 +61,7 @@ public:
 private:
     std::ostream& m_out;
     FrameHook m_hook;
+    StepSource m_source;
 };
 
 // Evaluates a probe against a world; nullopt with `error` set when it names nothing.

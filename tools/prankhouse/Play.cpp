@@ -31,22 +31,11 @@ namespace {
 
 const std::string kTools = std::string(PRANKHOUSE_SOURCE_DIR) + "/tools/prankhouse/";
 
-// A whole number written in digits alone (no sign, no blanks), from `lo` to `hi`: the digits are
-// counted before they are read, so no number is too long for the check.
-bool parseWhole(std::string_view s, long lo, long hi, long& out) {
-    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    long n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    if (n < lo || n > hi) return false;
-    out = n;
-    return true;
-}
-
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     long a = 0, b = 0;
-    if (x == std::string::npos || !parseWhole(std::string_view(s).substr(0, x), 16, 8192, a) ||
-        !parseWhole(std::string_view(s).substr(x + 1), 16, 8192, b))
+    if (x == std::string::npos || !parseWholeNumber(std::string_view(s).substr(0, x), 16, 8192, a) ||
+        !parseWholeNumber(std::string_view(s).substr(x + 1), 16, 8192, b))
         return false;
     w = int(a);
     h = int(b);
@@ -204,18 +193,25 @@ int screenshot(const PlayOptions& o) {
     return 0;
 }
 
-// A scenario played in the window: the frames it runs are drawn as they go, at its own rate, so
-// a bot's run can be watched. Closing the window stops it. -1 (with `why`) when no window opens.
-int playScenarioWindowed(const PlayOptions& o, std::string& why) {
+// The window a player plays in, the debug view as asked; none (with `why`) without a display.
+std::unique_ptr<Client> openPlayerWindow(const PlayOptions& o, std::string& why) {
     WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.requireDisplay = true;
     auto client = Client::open(wo, why);
-    if (!client) return -1;
+    if (!client) return nullptr;
     App::setHeadless(false);
     client->debugView().setEnabled(o.debugView);
+    return client;
+}
+
+// A scenario played in the window: the frames it runs are drawn as they go, at its own rate, so
+// a bot's run can be watched. Closing the window stops it. -1 (with `why`) when no window opens.
+int playScenarioWindowed(const PlayOptions& o, std::string& why) {
+    auto client = openPlayerWindow(o, why);
+    if (!client) return -1;
     ScenarioRunner runner(std::cout);
     double last = 0;
     runner.setFrameHook([&](World& w, double clock) {
@@ -229,16 +225,9 @@ int playScenarioWindowed(const PlayOptions& o, std::string& why) {
 }
 
 int playWindowed(const PlayOptions& o, std::string& why) {
-    WindowOptions wo;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.requireDisplay = true;
-    auto client = Client::open(wo, why);
+    auto client = openPlayerWindow(o, why);
     if (!client) return -1;
-    App::setHeadless(false);
     browser::startInPage();
-    client->debugView().setEnabled(o.debugView);
     if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
     // On the heap: in a web page run() never returns and this stack is reused.
     auto world = std::make_unique<World>();
@@ -255,6 +244,16 @@ int playWindowed(const PlayOptions& o, std::string& why) {
 #endif
 
 }  // namespace
+
+// The digits are counted before they are read, so no number is too long for the check.
+bool parseWholeNumber(std::string_view s, long lo, long hi, long& out) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    long n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
 
 bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -283,7 +282,7 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& o, std:
         } else if (a == "--level") {
             if (!value(v)) return false;
             long n = 0;
-            if (!parseWhole(v, 1, 10, n)) {
+            if (!parseWholeNumber(v, 1, 10, n)) {
                 error = "--level takes a level number from 1 to 10";
                 return false;
             }

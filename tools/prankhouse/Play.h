@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ph {
@@ -22,6 +23,10 @@ struct PlayOptions {
     // The dice of the run; drawn from the system's entropy when not given.
     std::optional<uint32_t> seed;
 };
+
+// A whole number written in digits alone (no sign, no blanks), from `lo` to `hi`, as the
+// command line's options take them; false for anything else.
+bool parseWholeNumber(std::string_view s, long lo, long hi, long& out);
 
 // False with `error` set for options it does not understand.
 bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error);

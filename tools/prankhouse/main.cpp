@@ -12,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/scenario/Runner.h"
 #include "platform/ui/Controls.h"
+#include "tools/prankhouse/Explore.h"
 #include "tools/prankhouse/Play.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,11 @@ void printUsage(FILE* to) {
                  "       prankhouse run [--keys] SCENARIO.json...\n"
                  "                                      run scenario files headless; --keys taps the\n"
                  "                                      widgets they tap through their keys\n"
+                 "       prankhouse explore [--level N]... [--seeds N] [--first-seed S] [--seconds T]\n"
+                 "                          [--out DIR] [--verbose] [--fail-status N]\n"
+                 "                                      play the levels with seeded random players and\n"
+                 "                                      check what every level must keep; a run that\n"
+                 "                                      breaks a rule writes the scenario that repeats it\n"
                  "       prankhouse help                 this text\n");
 }
 
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
     ScopedLogSink guard(console);
     // Help asked for, before or after the command, is an answer, not a mistake.
     bool help = cmd == "help" || isHelpFlag(cmd);
-    if (cmd == "play" || cmd == "check" || cmd == "run" || cmd.rfind("--", 0) == 0)
+    if (cmd == "play" || cmd == "check" || cmd == "run" || cmd == "explore" || cmd.rfind("--", 0) == 0)
         help = help || std::any_of(args.begin(), args.end(), isHelpFlag);
     if (help) {
         printHelp();
@@ -140,6 +146,20 @@ int main(int argc, char** argv) {
         // Scenario output carries the log itself.
         Log::removeSink(&console);
         int s = run(args);
+        Log::addSink(&console);
+        return s;
+    }
+    if (cmd == "explore") {
+        ExploreOptions options;
+        std::string error;
+        if (!parseExploreOptions(args, options, error)) {
+            std::fprintf(stderr, "prankhouse explore: %s\n", error.c_str());
+            return usage();
+        }
+        // The runs' lines carry the log; only a failing run's are printed.
+        Log::removeSink(&console);
+        ScenarioRunner::installCrashTrail();
+        int s = explore(options);
         Log::addSink(&console);
         return s;
     }

@@ -21,6 +21,27 @@ std::vector<std::string> errorsOf(const std::string& sceneText, test::TempConten
     return errors;
 }
 
+// Asks for a scene in its first update and waits there until the read is done, as a fast
+// machine's worker would have it done before the frame ends.
+class AskForNext final : public Behaviour {
+public:
+    std::shared_ptr<SceneLoadOperation> op;
+    void update() override {
+        if (op) return;
+        op = SceneManager::get().loadSceneAsync("Next");
+        SceneManager::get().finishReading();
+    }
+};
+
+// Asks for a scene in its first update and goes on.
+class AskOnce final : public Behaviour {
+public:
+    std::shared_ptr<SceneLoadOperation> op;
+    void update() override {
+        if (!op) op = SceneManager::get().loadSceneAsync("Next");
+    }
+};
+
 }  // namespace
 
 TEST(SceneLoader, EveryErrorClassNamesTheFileThePointerAndWhatWasExpected) {
@@ -166,6 +187,19 @@ TEST(SceneManager, LoadsOnAWorkerWhileFramesGoOnAndReplacesAtTheEndOfAFrame) {
     EXPECT_NE(w.persistentScene().find("/Keep"), nullptr);
 }
 
+TEST(SceneManager, ALoadAskedForInAFrameReplacesTheSceneAtTheEndOfTheNextOneHoweverFastTheRead) {
+    test::TempContent dir;
+    dir.writeText("scenes/Next.json", R"({"scene": "Next", "objects": [{"name": "N"}]})");
+    World w;
+    auto& asker = w.createObject("Asker").addComponent<AskForNext>();
+    w.tick(1.0 / 60);
+    ASSERT_TRUE(asker.op);
+    EXPECT_FALSE(asker.op->isDone());
+    EXPECT_NE(w.activeScene().name(), "Next");
+    w.tick(1.0 / 60);
+    EXPECT_EQ(w.activeScene().name(), "Next");
+}
+
 // Where there are no threads (a web page), the scene is read at the end of the frame after the
 // one that asked (so that one draws the loading screen), and it replaces the current scene a
 // frame later; a failed read leaves the scene as it was.
@@ -177,24 +211,24 @@ TEST(SceneManager, ReadBetweenFramesTheLoadingFrameIsDrawnFirst) {
         ~Restore() { SceneManager::setReadBetweenFrames(false); }
     } restore;
     World w;
-    w.createObject("Old");
-    w.tick(1.0 / 60);
-    auto op = SceneManager::get().loadSceneAsync("Next");
-    auto missing = SceneManager::get().loadSceneAsync("NoSuchScene");
+    auto& asker = w.createObject("Asker").addComponent<AskOnce>();
     test::LogCapture log;
-    // Asked between frames, as after the last one: the next frame reads it at its end and
-    // keeps the old scene for one more frame.
-    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    w.tick(1.0 / 60);  // asks in its update; the frame ends with nothing read
+    ASSERT_TRUE(asker.op);
+    EXPECT_FLOAT_EQ(asker.op->progress(), 0.0f);
+    auto missing = SceneManager::get().loadSceneAsync("NoSuchScene");
+    w.tick(1.0 / 60);  // read at the end of this one, the old scene still there
+    EXPECT_FLOAT_EQ(asker.op->progress(), 0.9f);
+    EXPECT_FALSE(asker.op->isDone());
+    EXPECT_NE(w.activeScene().name(), "Next");
     w.tick(1.0 / 60);
-    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
-    EXPECT_FALSE(op->isDone());
-    EXPECT_NE(w.find("/Old"), nullptr);
-    for (int i = 0; i < 4 && !(op->isDone() && missing->isDone()); ++i) w.tick(1.0 / 60);
-    EXPECT_TRUE(op->isDone());
-    EXPECT_FALSE(op->failed());
-    EXPECT_TRUE(missing->failed());
+    EXPECT_TRUE(asker.op->isDone());
+    EXPECT_FALSE(asker.op->failed());
     EXPECT_EQ(w.activeScene().name(), "Next");
     EXPECT_NE(w.find("/N"), nullptr);
+    for (int i = 0; i < 4 && !missing->isDone(); ++i) w.tick(1.0 / 60);
+    EXPECT_TRUE(missing->failed());
+    EXPECT_EQ(w.activeScene().name(), "Next");
     EXPECT_EQ(log.count("was not loaded"), 1);
 }
 

@@ -56,6 +56,18 @@ TEST(PhysicsCasts, Table) {
              player(w, {0, 0, 10});
          },
          startHit, "player"},
+        {"on request a wall's end beside the eye, as in a doorway, is passed by though the lane turns toward it",
+         [](World& w) {
+             // The eye stands 0.44 m from the end of the wall on its left, in the opening.
+             box(w, "wall", {-2.44f, 1.5f, 0}, {4, 3, 0.2f});
+             player(w, {-0.25f, 0, 10});
+         },
+         [](RaycastHit& h) {
+             const Vec3 towardTheWall = Vec3{-0.025f, 0, 1}.normalized();
+             return Physics::sphereCast(kEye, 0.5f, towardTheWall, h, 60, kDefaultRaycastLayers, QueryTriggers::UseGlobal,
+                                        StartOverlap::Hit);
+         },
+         "player"},
         {"on request the nearest of what the start sphere meets decides",
          [](World& w) {
              box(w, "wall", {0, 1.5f, 0.25f}, {4, 3, 0.04f});

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Probes.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/scenario/Runner.h"
 #include "tests/support/Program.h"
@@ -49,6 +50,9 @@ TEST(ScenarioRunner, AMalformedStepIsAnErrorNamingItsIndexAndNothingRuns) {
         {R"({"at": 1, "do": "expect", "probe": "time.time", "near": 1})", "\"near\" needs \"tol\""},
         {R"({"at": 1, "do": "teleport", "target": "#a", "position": [1, 2]})", "expected \"position\": [x, y, z]"},
         {R"(["not", "an", "object"])", "step 1 (?): expected an object"},
+        {R"({"at": 1, "do": "walk", "to": [1, 2]})", "step 1 (walk): \"to\": expected a point [x, y, z]"},
+        {R"({"at": 1, "do": "look", "target": "#a", "optional": "yes"})", "step 1 (look): \"optional\": expected true or false"},
+        {R"({"at": 1, "do": "click", "target": "#a", "direct": 1})", "step 1 (click): \"direct\": expected true or false"},
     };
     for (const Case& c : cases) {
         json sc = {{"scene", kScene}, {"steps", json::array({json::parse(R"({"at": 0, "do": "print", "probe": "time.time"})"),
@@ -120,6 +124,8 @@ TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
         {R"({"at": 0.1, "do": "walk", "target": "#corner", "timeout": 0.1})",
          "FAIL step 0 (walk): Boy did not reach #corner within 0.50 m in 0.1 s: still"},
         {R"({"at": 0.1, "do": "walk", "target": "#ghost"})", "FAIL step 0 (walk): no object #ghost"},
+        {R"({"at": 0.1, "do": "walk", "to": [6, 0, 0]})", "t=0.100 FAIL step 0 (walk): no path from ("},
+        {R"({"at": 0.1, "do": "walk", "to": [1.3, 0, 1.3], "timeout": 0.1})", "did not reach (1.30, 0.00, 1.30) within 0.50 m"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "within": 0})", "\"within\" must be a number above 0"},
         {R"({"at": 0.1, "do": "walk", "target": "#mark", "player": "#mark"})", "#mark has no UserControl to steer it"},
         {R"({"at": 0.1, "do": "look", "target": "#lamp"})", "Boy's view ends"},
@@ -130,6 +136,17 @@ TEST(ScenarioRunner, WalkAndLookFailWithALineThatSaysWhy) {
         std::string out = runScenario(sc, &r);
         EXPECT_EQ(r.failed, 1) << c.step << " gave: " << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.step << " gave: " << out;
+    }
+    // An optional walk that cannot arrive ends there and says why; one that can, arrives.
+    for (const char* step : {R"({"at": 0.1, "do": "walk", "to": [6, 0, 0], "optional": true})",
+                             R"({"at": 0.1, "do": "walk", "target": "#corner", "timeout": 0.1, "optional": true})",
+                             R"({"at": 0.1, "do": "walk", "to": [1.3, 0, 1.3], "within": 0.3})"}) {
+        json sc = {{"scene", scene}, {"steps", json::array({json::parse(step)})}};
+        ScenarioResult r;
+        std::string out = runScenario(sc, &r);
+        EXPECT_EQ(r.failed, 0) << step << " gave: " << out;
+        const bool reaches = json::parse(step).contains("within");
+        EXPECT_EQ(out.find("print walk ended short: ") != std::string::npos, !reaches) << step << " gave: " << out;
     }
     // A failed walk lets the stick go: the boy stands still afterwards.
     json sc = {{"scene", scene}, {"steps", json::parse(R"([
@@ -307,4 +324,40 @@ TEST(ScenarioRunner, AFatalSignalLeavesTheFileTheStepAndTheTime) {
         },
         testing::KilledBySignal(SIGABRT),
         "t=0.000 print time.time = 0\n(.|\n)*crash: signal 6 \\(ABRT\\) in tests/crashing.json, in step 1 \\(__abort\\), t=1.500 s, game time 1.500 s");
+}
+
+TEST(ScenarioRunner, AStepSourceGoesOnWhereTheFileEndsAndAFrameHookCanStopTheRun) {
+    std::vector<json> given = {json::parse(R"({"frame": 5, "do": "print", "probe": "time.frame"})"),
+                               json::parse(R"({"frame": 2, "do": "print", "probe": "time.frame"})")};
+    size_t asked = 0;
+    std::ostringstream s;
+    ScenarioRunner r(s);
+    r.setStepSource([&](World&, int64_t) -> std::optional<json> {
+        ++asked;
+        if (asked > given.size()) return std::nullopt;
+        return given[asked - 1];
+    });
+    ScenarioResult res = r.run({{"scene", kScene}, {"steps", json::parse(R"([{"frame": 1, "do": "print", "probe": "time.frame"}])")}},
+                               ".", "test.json");
+    EXPECT_EQ(asked, 3u);
+    EXPECT_FALSE(res.malformed);
+    // In order, each at its frame or at once when that has passed.
+    EXPECT_NE(s.str().find("print time.frame = 1\n"), std::string::npos) << s.str();
+    EXPECT_NE(s.str().find("t=0.083 print time.frame = 5\nt=0.083 print time.frame = 5\n"), std::string::npos) << s.str();
+
+    // A step from the source is checked as a file's is.
+    std::ostringstream bad;
+    ScenarioRunner r2(bad);
+    r2.setStepSource([&](World&, int64_t) -> std::optional<json> { return json::parse(R"({"frame": 1, "do": "nope"})"); });
+    EXPECT_TRUE(r2.run({{"scene", kScene}, {"steps", json::array()}}, ".", "test.json").malformed);
+    EXPECT_NE(bad.str().find("test.json: step 0 (nope): unknown step kind"), std::string::npos) << bad.str();
+
+    // The hook is asked before each frame and ends the run where it says, inside a step too.
+    std::ostringstream hooked;
+    ScenarioRunner r3(hooked);
+    r3.setFrameHook([](World&, double clock) { return clock < 0.5; });
+    ScenarioResult h = r3.run({{"scene", kScene}, {"steps", json::parse(R"([{"at": 2, "do": "print", "probe": "time.time"}])")}},
+                              ".", "test.json");
+    EXPECT_TRUE(h.stopped);
+    EXPECT_EQ(hooked.str().find("print time.time"), std::string::npos) << hooked.str();
 }
