@@ -215,15 +215,16 @@ TEST(SceneManager, ReadBetweenFramesTheLoadingFrameIsDrawnFirst) {
     test::LogCapture log;
     w.tick(1.0 / 60);  // asks in its update; the frame ends with nothing read
     ASSERT_TRUE(asker.op);
-    EXPECT_FLOAT_EQ(asker.op->progress(), 0.0f);
+    auto op = asker.op;  // the asker goes with the old scene
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
     auto missing = SceneManager::get().loadSceneAsync("NoSuchScene");
     w.tick(1.0 / 60);  // read at the end of this one, the old scene still there
-    EXPECT_FLOAT_EQ(asker.op->progress(), 0.9f);
-    EXPECT_FALSE(asker.op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
     EXPECT_NE(w.activeScene().name(), "Next");
     w.tick(1.0 / 60);
-    EXPECT_TRUE(asker.op->isDone());
-    EXPECT_FALSE(asker.op->failed());
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
     EXPECT_EQ(w.activeScene().name(), "Next");
     EXPECT_NE(w.find("/N"), nullptr);
     for (int i = 0; i < 4 && !missing->isDone(); ++i) w.tick(1.0 / 60);
