@@ -13,11 +13,15 @@
 
 namespace ph::test {
 
+// Set once this process has loaded the GL driver (RenderFixture.cpp reads it at exit).
+inline bool g_glDriverLoaded = false;
+
 // Kept until the process ends: Mesa frees some of its memory only when its library is unloaded,
 // and a client that lives to the end leaves that memory reachable, so the sanitizer build's leak
 // checker has nothing of the driver's to report.
 inline Client* offscreenClient() {
     static Client* client = [] {
+        g_glDriverLoaded = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowOptions o;
         o.width = 320;
