@@ -8,6 +8,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
@@ -194,14 +195,13 @@ struct RecastScratch {
     }
 };
 
-// Builds one mesh of the geometry into `out`, with the floor of the keep-clear boxes left out
-// when `keepClear` is set; false with `error` set when it cannot.
-bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool keepClear, NavLayer& out, std::string& error) {
+// The floor as a compact height field, eroded by the agent's radius, into `r.chf`: what both
+// meshes of the geometry start from. False with `error` set when it cannot be built.
+bool buildFloor(const NavGeometry& g, const NavSettings& s, const rcConfig& cfg, RecastScratch& r, std::string& error) {
     const int nverts = int(g.vertices.size());
     const int ntris = int(g.triangleCount());
     const float* verts = &g.vertices[0].x;
     rcContext ctx(false);
-    RecastScratch r;
     r.hf = rcAllocHeightfield();
     if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = "cannot create the height field";
@@ -247,6 +247,46 @@ bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool k
         error = "cannot erode the walkable area";
         return false;
     }
+    return true;
+}
+
+// A copy of an eroded floor that has no regions yet, for a second mesh of the same floor: a
+// mesh's build writes its regions into the field it is built from.
+rcCompactHeightfield* copyFloor(const rcCompactHeightfield& from) {
+    rcCompactHeightfield* to = rcAllocCompactHeightfield();
+    if (!to) return nullptr;
+    to->width = from.width;
+    to->height = from.height;
+    to->spanCount = from.spanCount;
+    to->walkableHeight = from.walkableHeight;
+    to->walkableClimb = from.walkableClimb;
+    to->borderSize = from.borderSize;
+    to->maxDistance = from.maxDistance;
+    to->maxRegions = from.maxRegions;
+    rcVcopy(to->bmin, from.bmin);
+    rcVcopy(to->bmax, from.bmax);
+    to->cs = from.cs;
+    to->ch = from.ch;
+    const size_t ncells = size_t(from.width) * size_t(from.height), nspans = size_t(from.spanCount);
+    to->cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * ncells, RC_ALLOC_PERM));
+    to->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * nspans, RC_ALLOC_PERM));
+    to->areas = static_cast<unsigned char*>(rcAlloc(nspans, RC_ALLOC_PERM));
+    if (!to->cells || !to->spans || !to->areas) {
+        rcFreeCompactHeightfield(to);
+        return nullptr;
+    }
+    std::memcpy(to->cells, from.cells, sizeof(rcCompactCell) * ncells);
+    std::memcpy(to->spans, from.spans, sizeof(rcCompactSpan) * nspans);
+    std::memcpy(to->areas, from.areas, nspans);
+    return to;
+}
+
+// Builds one mesh of the eroded floor `chf` into `out`, with the floor of the keep-clear boxes
+// left out when `keepClear` is set; false with `error` set when it cannot.
+bool buildLayer(const NavGeometry& g, const NavSettings& s, const rcConfig& cfg, rcCompactHeightfield& chf, bool keepClear,
+                NavLayer& out, std::string& error) {
+    rcContext ctx(false);
+    RecastScratch r;
     // The floor an agent's middle may not stand on without touching what stands in the box
     // (from a little below its bottom, so the floor it stands on is in).
     static const std::vector<NavKeepClearBox> none;
@@ -258,23 +298,23 @@ bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool k
             const Vec3 p = b.center + b.rotation * local[k];
             corners[k * 3] = p.x, corners[k * 3 + 1] = p.y, corners[k * 3 + 2] = p.z;
         }
-        rcMarkConvexPolyArea(&ctx, corners, 4, b.center.y - h.y - s.agentMaxClimb, b.center.y + h.y, kKeepClearArea, *r.chf);
+        rcMarkConvexPolyArea(&ctx, corners, 4, b.center.y - h.y - s.agentMaxClimb, b.center.y + h.y, kKeepClearArea, chf);
     }
     bool regions = false;
     if (s.partition == 0) {
-        regions = rcBuildDistanceField(&ctx, *r.chf) &&
-                  rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+        regions = rcBuildDistanceField(&ctx, chf) &&
+                  rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     } else if (s.partition == 1) {
-        regions = rcBuildRegionsMonotone(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+        regions = rcBuildRegionsMonotone(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     } else {
-        regions = rcBuildLayerRegions(&ctx, *r.chf, 0, cfg.minRegionArea);
+        regions = rcBuildLayerRegions(&ctx, chf, 0, cfg.minRegionArea);
     }
     if (!regions) {
         error = "cannot partition the walkable area";
         return false;
     }
     r.cset = rcAllocContourSet();
-    if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) {
+    if (!r.cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) {
         error = "cannot trace the contours";
         return false;
     }
@@ -285,7 +325,7 @@ bool buildLayer(const NavGeometry& g, const NavSettings& s, rcConfig cfg, bool k
     }
     r.dmesh = rcAllocPolyMeshDetail();
     if (!r.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh)) {
+        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh)) {
         error = "cannot build the detail mesh";
         return false;
     }
@@ -394,8 +434,16 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavSettings&
     static uint64_t serials = 0;
     out->m_settings = s;
     out->m = std::make_unique<Impl>();
-    if (!buildLayer(g, s, cfg, false, out->m->plain, error)) return nullptr;
-    if (!g.keepClear.empty() && !buildLayer(g, s, cfg, true, out->m->clear, error)) return nullptr;
+    // Both meshes start from the same eroded floor, built once.
+    RecastScratch floor;
+    if (!buildFloor(g, s, cfg, floor, error)) return nullptr;
+    RecastScratch spare;
+    if (!g.keepClear.empty() && !(spare.chf = copyFloor(*floor.chf))) {
+        error = "out of memory for the second mesh";
+        return nullptr;
+    }
+    if (!buildLayer(g, s, cfg, *floor.chf, false, out->m->plain, error)) return nullptr;
+    if (spare.chf && !buildLayer(g, s, cfg, *spare.chf, true, out->m->clear, error)) return nullptr;
     out->m_serial = ++serials;
     out->m->filter.setIncludeFlags(kWalkFlag);
     out->m->filter.setExcludeFlags(0);
