@@ -45,8 +45,20 @@ std::optional<std::string> resolveContentPath(const std::string& relative, std::
     if (auto it = resolved.find(relative); it != resolved.end()) return it->second;
     const std::string r = canonicalRoot;
     lock.unlock();
+    // The folder, which a scene's other files share, is resolved once; then only the file's own
+    // name is asked about, and followed only when it is a link.
+    fs::path full;
     std::error_code ec;
-    fs::path full = fs::weakly_canonical(fs::path(r) / rel, ec);
+    if (rel.has_parent_path() && rel.parent_path() != rel) {
+        auto folder = resolveContentPath(rel.parent_path().string(), error);
+        if (!folder) return std::nullopt;
+        full = fs::path(*folder) / rel.filename();
+        // A name that is not there resolves to itself: what reads it says it is missing.
+        std::error_code missing;
+        if (fs::is_symlink(fs::symlink_status(full, missing))) full = fs::weakly_canonical(full, ec);
+    } else {
+        full = fs::weakly_canonical(fs::path(r) / rel, ec);
+    }
     if (ec) return fail("cannot resolve " + relative);
     // Links out of the content folder are refused too.
     auto f = full.lexically_normal().string();
