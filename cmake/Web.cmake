@@ -46,9 +46,12 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # years runs WebAssembly tail calls).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-# The game's content files read JSON through exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game's content files read JSON through exceptions: WebAssembly's own, which cost nothing
+# until one is thrown (the JavaScript kind sends every call that may throw through the page's
+# script). They unwind the stack when the main loop takes over, destructors and all, so what the
+# frames use is owned outside it (tools/prankhouse).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The program for the page: prankhouse.js and .wasm, with the content and the fonts packaged in
 # prankhouse.data (the page's file system has them under /content and where the desktop finds

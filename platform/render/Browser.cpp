@@ -49,7 +49,8 @@ void runMainLoop(std::function<bool()> frame) {
         if (Module.phStarted) Module.phStarted();
     });
     // 0 frames per second: the browser's animation frames, in step with its screen. It does not
-    // return: the call unwinds to the page (no destructor runs) and the frames go on.
+    // return: the call unwinds the stack to the page, running the destructors on the way, and
+    // the frames go on; what they use must not live on that stack.
     emscripten_set_main_loop(onAnimationFrame, 0, 1);
 }
 

@@ -229,7 +229,6 @@ int playWindowed(const PlayOptions& o, std::string& why) {
     if (!client) return -1;
     browser::startInPage();
     if (o.level > 0) Prefs::setInt("CurrentLevel", o.level - 1);
-    // On the heap: in a web page run() never returns and this stack is reused.
     auto world = std::make_unique<World>();
     std::vector<std::string> errors;
     std::string path = (fs::path(contentRoot()) / "scenes" / (startScene(o) + ".json")).string();
@@ -238,7 +237,15 @@ int playWindowed(const PlayOptions& o, std::string& why) {
         return 2;
     }
     Log::info("window: ", client->window().description());
-    return client->run(*world);
+    // In a page run() hands the frames to the browser and unwinds this stack, destructors and
+    // all: there the window and the world it plays are the page's for as long as it is open.
+    Client& window = *client;
+    World& played = *world;
+    if (browser::inBrowser()) {
+        (void)client.release();
+        (void)world.release();
+    }
+    return window.run(played);
 }
 
 #endif

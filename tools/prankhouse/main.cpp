@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string cmd = args.empty() ? "play" : args[0];
     if (!args.empty()) args.erase(args.begin());
-    // Static: in a web page play() never returns and this stack is reused while the log lives on.
+    // Static, both: in a web page play() hands the frames to the browser and this stack unwinds,
+    // destructors and all, while the game and its log go on.
     static ConsoleSink console(LogLevel::Warning);
-    ScopedLogSink guard(console);
+    static ScopedLogSink guard(console);
     // Help asked for, before or after the command, is an answer, not a mistake.
     bool help = cmd == "help" || isHelpFlag(cmd);
     if (cmd == "play" || cmd == "check" || cmd == "run" || cmd == "explore" || cmd.rfind("--", 0) == 0)
