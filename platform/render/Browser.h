@@ -14,8 +14,8 @@ bool inBrowser();
 
 // Runs `frame` once per animation frame of the page until it returns false. On the desktop it
 // is a plain loop that returns when the frame does. In the page it never returns: the call
-// unwinds to the browser without running any destructor, and the stack it leaves is reused,
-// so whatever `frame` (or the log) uses must live on the heap or in static storage.
+// unwinds to the browser, running the destructors of everything on the stack on the way, so
+// whatever `frame` (or the log) uses must live on the heap or in static storage.
 void runMainLoop(std::function<bool()> frame);
 
 // Sizes the canvas's pixels to its size on the page times the device pixel ratio, capped so a
