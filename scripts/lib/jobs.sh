@@ -10,7 +10,7 @@ jobs_for_memory() {
   n=$(( avail_kb / 1200000 ))
   [ "$n" -lt 1 ] && n=1
   [ "$n" -gt "$cores" ] && n=$cores
-  busy=$(pgrep -c -x cc1plus 2>/dev/null || echo 0)
+  busy=$(pgrep -c -x cc1plus 2>/dev/null) || busy=0
   [ "$busy" -gt 0 ] && [ "$n" -gt 4 ] && n=4
   echo "$n"
 }
