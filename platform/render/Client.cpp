@@ -137,13 +137,7 @@ bool Client::frame(World& world) {
     world.tick(dt);
     if (m_closed || App::quitRequested()) return !m_closed;
 
-    draw(world, FrameTarget{0, w, h});
-    if (m_screenshotRequested) {
-        m_screenshotRequested = false;
-        saveScreenshot(world);
-    }
-    discardDepthAndStencil();
-    m_window->swap();
+    showFrame(world, w, h);
     if (browser::finishEachFrame()) {
         // A page's glFinish does not wait; a pixel read back does, for everything drawn.
         uint8_t pixel[4];
@@ -172,13 +166,7 @@ bool Client::present(World& world, double frameSeconds) {
     }
     int w = 0, h = 0;
     m_window->drawableSize(w, h);
-    draw(world, FrameTarget{0, w, h});
-    if (m_screenshotRequested) {
-        m_screenshotRequested = false;
-        saveScreenshot(world);
-    }
-    discardDepthAndStencil();
-    m_window->swap();
+    showFrame(world, w, h);
     Input::setScreenSize({float(w), float(h)});
     const double freq = double(SDL_GetPerformanceFrequency());
     const double spent = double(SDL_GetPerformanceCounter() - m_lastCounter) / freq;
@@ -201,6 +189,16 @@ void Client::discardDepthAndStencil() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const GLenum discard[] = {GL_DEPTH, GL_STENCIL};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
+}
+
+void Client::showFrame(World& world, int width, int height) {
+    draw(world, FrameTarget{0, width, height});
+    if (m_screenshotRequested) {
+        m_screenshotRequested = false;
+        saveScreenshot(world);
+    }
+    discardDepthAndStencil();
+    m_window->swap();
 }
 
 void Client::draw(World& world, const FrameTarget& target) {

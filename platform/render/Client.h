@@ -85,6 +85,8 @@ private:
     void setSuspended(bool on);
     void discardDepthAndStencil();
     void saveScreenshot(World& world);
+    // Draws the frame on the screen (and into the screenshot asked for), then shows it.
+    void showFrame(World& world, int width, int height);
 
     std::unique_ptr<Window> m_window;
     std::unique_ptr<RenderContext> m_context;
