@@ -35,9 +35,10 @@ void GiveWay::update() {
         }
         return;
     }
+    if (!blocked()) return;
     for (auto& d : Drives) {
         PlayableDirector* drive = d.get();
-        if (!drive || !drive->isPlaying() || !blocked()) continue;
+        if (!drive || !drive->isPlaying()) continue;
         drive->pause();
         m_waiting = drive;
         m_clear = 0;
